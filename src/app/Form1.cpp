@@ -1,0 +1,251 @@
+#include "app/Form1.h"
+
+#include "app/AppError.h"
+#include "app/ApplicationTitle.h"
+#include "app/CursorPicture.h"
+#include "app/GuardedRoutine.h"
+#include "app/PathUtils.h"
+#include "app/PictureButton.h"
+#include "app/SettingsStore.h"
+#include "app/Twips.h"
+#include "platform/Dialogs.h"
+#include "printlist/PrintList.h"
+#include "printlist/RemoteUrlAdder.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+static const QString FormLoadLocation = QStringLiteral("in Lumbra2021/08/31.Form1.Form_Load ");
+static const QString QueryUnloadLocation =
+    QStringLiteral("in Lumbra2021/08/31.Form1.Form_QueryUnload ");
+
+static QFont arialBold(qreal pointSize)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(pointSize);
+    font.setBold(true);
+    return font;
+}
+
+static QIcon applicationIcon()
+{
+    QIcon icon;
+    for (int size : {32, 48, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/quillmoor-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+Form1::Form1(const Form1Services &services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_services(services), m_customPointer(Qt::PointingHandCursor)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setFixedSize(twipsToPixels(8040), twipsToPixels(7605));
+    setFont(arialBold(9));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    createControls();
+    setTabOrder();
+    ListView1->setFocus();
+}
+
+void Form1::createControls()
+{
+    const QFont buttonFont = arialBold(11.25);
+    auto button = [&](const char *name, const QString &caption, QRect geometry,
+                      QWidget *parent) {
+        auto *pushButton = new QPushButton(caption, parent);
+        pushButton->setObjectName(QLatin1String(name));
+        pushButton->setFont(buttonFont);
+        pushButton->setGeometry(geometry);
+        return pushButton;
+    };
+    auto pictureButton = [&](const char *name, const char *picture, const QString &caption,
+                             QRect geometry) {
+        auto *pushButton = new PictureButton(QIcon(QLatin1String(picture)), caption, this);
+        pushButton->setObjectName(QLatin1String(name));
+        pushButton->setFont(buttonFont);
+        pushButton->setGeometry(geometry);
+        return pushButton;
+    };
+
+    PushButton1 = button("PushButton1", QStringLiteral("Help"), twipsRect(120, 120, 7800, 405),
+                         this);
+
+    ListView1 = new PrintList(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setFont(arialBold(9));
+    ListView1->setGeometry(twipsRect(120, 630, 6840, 2535));
+    ListView1->setToolTip(QStringLiteral("Drag and drop files here. Double-click item to remove "
+                                         "it. Move | line to right and out of window to reveal "
+                                         "full names."));
+
+    PushButton4 = pictureButton("PushButton4", ":/icons/arrow-up.png", QStringLiteral("Move Up"),
+                                twipsRect(7080, 630, 840, 1200));
+    PushButton6 = pictureButton("PushButton6", ":/icons/arrow-down.png",
+                                QStringLiteral("Move Down"), twipsRect(7080, 1950, 840, 1200));
+    PushButton3 = button("PushButton3", QStringLiteral("Add Local HTML File(s)"),
+                         twipsRect(120, 3250, 3840, 405), this);
+    PushButton7 = button("PushButton7", QStringLiteral("Add All HTML Files In Folder"),
+                         twipsRect(4080, 3250, 3840, 405), this);
+    PushButton2 = button("PushButton2", QStringLiteral("Add Remote URL"),
+                         twipsRect(120, 3760, 3840, 405), this);
+    PushButton5 = button("PushButton5", QStringLiteral("Load List From Text File"),
+                         twipsRect(4080, 3760, 3840, 405), this);
+    PushButton9 = button("PushButton9", QStringLiteral("Clear List"),
+                         twipsRect(120, 4270, 3840, 405), this);
+    PushButton10 = button("PushButton10", QStringLiteral("Load Sample/Example Files"),
+                          twipsRect(4080, 4270, 3840, 405), this);
+
+    Frame1 = new QGroupBox(QStringLiteral("Select Printer"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(twipsRect(120, 4755, 7800, 800));
+    Combo1 = new QComboBox(Frame1);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setGeometry(twipsRect(240, 300, 7320, 345));
+
+    Frame2 = new QGroupBox(QStringLiteral("Pause X Seconds Between Prints"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(twipsRect(120, 5610, 7800, 795));
+    Text2 = new QLineEdit(Frame2);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setGeometry(twipsRect(225, 300, 4380, 345));
+    PushButton11 = button("PushButton11", QStringLiteral("What's this feature?"),
+                          twipsRect(4680, 300, 2880, 345), Frame2);
+
+    PushButton8 = button("PushButton8", QStringLiteral("Start Printing"),
+                         twipsRect(120, 6540, 7800, 405), this);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(twipsRect(120, 7060, 7800, 405));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(true);
+    ProgressBar1->setFormat(QStringLiteral("Progress Bar"));
+    ProgressBar1->setAlignment(Qt::AlignCenter);
+
+    connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+}
+
+void Form1::setTabOrder()
+{
+    const QList<QWidget *> order = {ListView1,    PushButton3, PushButton5, PushButton7,
+                                    PushButton8,  PushButton1, Combo1,      PushButton2,
+                                    PushButton4,  PushButton6, PushButton9, PushButton10,
+                                    Text2,        PushButton11};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void Form1::setPointerCode(int code)
+{
+    m_pointerCode = code;
+    switch (code) {
+    case Hourglass:
+        setCursor(Qt::WaitCursor);
+        break;
+    case CustomPointer:
+        setCursor(m_customPointer);
+        break;
+    default:
+        unsetCursor();
+        break;
+    }
+}
+
+QString Form1::applicationTitle() const
+{
+    return m_services.dialogs.applicationTitle();
+}
+
+void Form1::Form_Load()
+{
+    GuardedRoutine guard(m_services.dialogs, FormLoadLocation);
+    guard.step(100, [&] { ApplySkin(); });
+    const QString pointerPicture = m_services.programFolder + QLatin1String("/HAND-M.CUR");
+    if (guard.test(104, [&] { return FileExists(pointerPicture); }))
+        guard.step(106, [&] { m_customPointer = LoadCursorPicture(pointerPicture); });
+    guard.step(108, [&] { WebSiteOpener(m_services.opener, m_services.random).MaybeOpenWebSite(); });
+    guard.step(126, [&] { setWindowTitle(QString::fromLatin1(ProductName)); });
+    guard.step(126, [&] { setWindowIcon(applicationIcon()); });
+    guard.step(126, [&] { SetApplicationTitle(); });
+    guard.step(128, [&] { ListView1->addColumn(QStringLiteral("HTML File(s)")); });
+    guard.step(130, [&] { ListView1->setColumnWidthTwips(1, 6500); });
+    guard.step(132, [&] { Text2->setText(m_services.settings.read(QStringLiteral("Text2"), 0)); });
+}
+
+void Form1::ApplySkin()
+{
+    const QString skinPath = m_services.programFolder + QLatin1String("/x/o.cjs");
+    if (!QFileInfo(skinPath).isFile())
+        return;
+    const QColor buttonFace = palette().color(QPalette::Button);
+    for (QWidget *widget : {static_cast<QWidget *>(this), static_cast<QWidget *>(Frame1),
+                            static_cast<QWidget *>(Frame2)}) {
+        QPalette skinned = widget->palette();
+        skinned.setColor(QPalette::Window, buttonFace);
+        widget->setPalette(skinned);
+        widget->setAutoFillBackground(true);
+    }
+    QFile skin(skinPath);
+    if (!skin.open(QIODevice::ReadOnly))
+        throw AppError(AppError::PathFileAccessError,
+                       QStringLiteral("The skin file could not be read: ") + skin.errorString());
+    setStyleSheet(QString::fromUtf8(skin.readAll()));
+}
+
+void Form1::SetApplicationTitle()
+{
+    m_services.dialogs.setApplicationTitle(
+        shortenedApplicationTitle(QString::fromLatin1(ProductName)));
+}
+
+void Form1::PushButton2_Click()
+{
+    RemoteUrlAdder(m_services.dialogs, *ListView1).run();
+}
+
+void Form1::Text2_Change()
+{
+    // Not a guarded handler; a failed write is still told rather than lost silently.
+    try {
+        m_services.settings.write(QStringLiteral("Text2"), Text2->text());
+    } catch (const AppError &error) {
+        m_services.dialogs.messageBox(error.description(), QStringLiteral("Application Error"),
+                                      Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    }
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (m_closing)
+        return;
+    m_closing = true;
+    Form_QueryUnload();
+    Form_Unload();
+}
+
+void Form1::Form_QueryUnload()
+{
+    GuardedRoutine guard(m_services.dialogs, QueryUnloadLocation);
+    guard.step(100, [] { QCoreApplication::processEvents(); });
+    guard.step(102, [] { QCoreApplication::processEvents(); });
+}
+
+void Form1::Form_Unload()
+{
+    m_services.endProgram();
+}

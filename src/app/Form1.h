@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/WebSiteOpener.h"
+
+#include <QCursor>
+#include <QWidget>
+#include <functional>
+
+class DesktopOpener;
+class Dialogs;
+class PrintList;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class SettingsStore;
+
+// What the main window needs from outside; tests hand in their own.
+struct Form1Services
+{
+    Dialogs &dialogs;
+    SettingsStore &settings;
+    DesktopOpener &opener;
+    WebSiteOpener::RandomSource random;
+    // Folder of the program file, without a closing separator.
+    QString programFolder;
+    // Ends the program at once, wherever it stands.
+    std::function<void()> endProgram;
+};
+
+// The main window: its controls, the start-up sequence and one handler per
+// control event. The handlers hand their work to the subsystem that owns it.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+public:
+    // The pointer shapes; the hourglass doubles as the busy flag.
+    enum PointerCode { DefaultPointer = 0, Hourglass = 11, CustomPointer = 99 };
+
+    explicit Form1(const Form1Services &services, QWidget *parent = nullptr);
+
+    void Form_Load();
+
+    int pointerCode() const { return m_pointerCode; }
+    void setPointerCode(int code);
+
+    QString applicationTitle() const;
+
+    PrintList *ListView1;
+    QPushButton *PushButton1;
+    QPushButton *PushButton2;
+    QPushButton *PushButton3;
+    QPushButton *PushButton4;
+    QPushButton *PushButton5;
+    QPushButton *PushButton6;
+    QPushButton *PushButton7;
+    QPushButton *PushButton8;
+    QPushButton *PushButton9;
+    QPushButton *PushButton10;
+    QPushButton *PushButton11;
+    QGroupBox *Frame1;
+    QGroupBox *Frame2;
+    QComboBox *Combo1;
+    QLineEdit *Text2;
+    QProgressBar *ProgressBar1;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void PushButton2_Click();
+    void Text2_Change();
+
+    void Form_QueryUnload();
+    void Form_Unload();
+
+    void ApplySkin();
+    void SetApplicationTitle();
+
+    void createControls();
+    void setTabOrder();
+
+    Form1Services m_services;
+    int m_pointerCode = DefaultPointer;
+    QCursor m_customPointer;
+    bool m_closing = false;
+};

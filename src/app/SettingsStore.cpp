@@ -1,0 +1,58 @@
+#include "app/SettingsStore.h"
+
+#include "app/AppError.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+static const QString Section = QStringLiteral("Quillmoor");
+
+SettingsStore::SettingsStore(const QString &filePath)
+    : m_filePath(filePath.isEmpty() ? defaultPath() : filePath)
+{
+}
+
+QString SettingsStore::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QLatin1String("/Tarnwick.ini");
+}
+
+QString SettingsStore::read(const QString &name, const QString &defaultValue) const
+{
+    const QSettings settings(m_filePath, QSettings::IniFormat);
+    const QString key = Section + QLatin1Char('/') + name;
+    if (!settings.contains(key))
+        return defaultValue;
+    return settings.value(key).toString();
+}
+
+QString SettingsStore::read(const QString &name, int defaultValue) const
+{
+    return read(name, QString::number(defaultValue));
+}
+
+QString SettingsStore::read(const QString &name, bool defaultValue) const
+{
+    return read(name, defaultValue ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void SettingsStore::write(const QString &name, const QString &value)
+{
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    const QString key = Section + QLatin1Char('/') + name;
+    const QVariant previous = settings.value(key);
+    settings.setValue(key, value);
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return;
+    // Put the old value back into the in-process cache so later reads
+    // agree with what the disk holds.
+    if (previous.isValid())
+        settings.setValue(key, previous);
+    else
+        settings.remove(key);
+    throw AppError(AppError::PathFileAccessError,
+                   QStringLiteral("The setting \"%1\" could not be written to %2")
+                       .arg(name, m_filePath));
+}

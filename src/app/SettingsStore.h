@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The program's remembered texts: one INI file for the application name
+// "Tarnwick", section "Quillmoor", in the user's configuration folder.
+class SettingsStore
+{
+public:
+    // Uses the file at the given path; an empty path means defaultPath().
+    explicit SettingsStore(const QString &filePath = QString());
+
+    // $XDG_CONFIG_HOME/Tarnwick.ini (or ~/.config/Tarnwick.ini).
+    static QString defaultPath();
+
+    QString filePath() const { return m_filePath; }
+
+    // The stored text, or the default when nothing is stored. Creates nothing.
+    QString read(const QString &name, const QString &defaultValue) const;
+    QString read(const QString &name, int defaultValue) const;
+    QString read(const QString &name, bool defaultValue) const;
+
+    // Replaces the stored text and writes it to disk at once. Raises an
+    // AppError when the file cannot be written; the old text then stays.
+    void write(const QString &name, const QString &value);
+
+private:
+    QString m_filePath;
+};

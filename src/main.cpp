@@ -1,0 +1,37 @@
+#include "app/Form1.h"
+#include "app/SettingsStore.h"
+#include "platform/QtDesktopOpener.h"
+#include "platform/QtDialogs.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+
+    QtDialogs dialogs;
+    SettingsStore settings;
+    QtDesktopOpener opener;
+    Form1Services services{dialogs,
+                           settings,
+                           opener,
+                           WebSiteOpener::timeSeededSource(),
+                           QCoreApplication::applicationDirPath(),
+                           [] {
+                               std::fflush(nullptr);
+                               std::_Exit(0);
+                           }};
+    Form1 window(services);
+    dialogs.setOwner(&window);
+    window.Form_Load();
+
+    const QRect screen = window.screen()->availableGeometry();
+    window.move(screen.center() - window.rect().center());
+    window.show();
+    return app.exec();
+}

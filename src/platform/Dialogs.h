@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// Every message box, input box and file dialog of the program goes through
+// this interface, so that tests can give the answers instead of a person.
+class Dialogs
+{
+public:
+    enum class Buttons { Ok, YesNo };
+    enum class Icon { None, Exclamation, Question, Information };
+    enum class Answer { Ok, Yes, No };
+
+    virtual ~Dialogs() = default;
+
+    // Shows a modal message box and returns the button pressed. An empty
+    // title means the application title. Line breaks in the text are CR,
+    // LF or CR LF, each shown as one line break.
+    virtual Answer messageBox(const QString &text, const QString &title, Buttons buttons,
+                              Icon icon) = 0;
+
+    // Shows a modal input box; returns the edited text on OK and "" on Cancel.
+    // An empty title means the application title.
+    virtual QString inputBox(const QString &prompt, const QString &title,
+                             const QString &defaultText) = 0;
+
+    void setApplicationTitle(const QString &title) { m_applicationTitle = title; }
+    QString applicationTitle() const { return m_applicationTitle; }
+
+protected:
+    QString titleOrApplicationTitle(const QString &title) const
+    {
+        return title.isEmpty() ? m_applicationTitle : title;
+    }
+
+private:
+    QString m_applicationTitle;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+class QWidget;
+
+// The dialogs a person sees: QMessageBox and QInputDialog over the main window.
+class QtDialogs : public Dialogs
+{
+public:
+    explicit QtDialogs(QWidget *owner = nullptr);
+
+    void setOwner(QWidget *owner) { m_owner = owner; }
+
+    Answer messageBox(const QString &text, const QString &title, Buttons buttons,
+                      Icon icon) override;
+    QString inputBox(const QString &prompt, const QString &title,
+                     const QString &defaultText) override;
+
+    // CR LF, lone CR and lone LF each become one line break.
+    static QString withUnixLineBreaks(const QString &text);
+
+private:
+    QWidget *m_owner;
+};

@@ -1,0 +1,115 @@
+#include "printlist/PrintList.h"
+
+#include "app/AppError.h"
+#include "app/Twips.h"
+#include "printlist/PrintListModel.h"
+
+#include <QHeaderView>
+
+PrintList::PrintList(QWidget *parent) : QTreeView(parent), m_model(new PrintListModel(this))
+{
+    setModel(m_model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+}
+
+void PrintList::addColumn(const QString &headerText)
+{
+    m_model->addColumn(headerText);
+}
+
+void PrintList::setColumnWidthTwips(int column, int twips)
+{
+    if (column < 1 || column > m_model->columnCount())
+        throw AppError(AppError::IndexOutOfBounds, QStringLiteral("Index out of bounds"));
+    setColumnWidth(column - 1, twipsToPixels(twips));
+}
+
+int PrintList::checkedRow(int position, int count) const
+{
+    if (position < 1 || position > count)
+        throw AppError(AppError::IndexOutOfBounds, QStringLiteral("Index out of bounds"));
+    return position - 1;
+}
+
+void PrintList::AppendEntry(const QString &text)
+{
+    m_model->append(text);
+}
+
+void PrintList::InsertEntry(int position, const QString &text)
+{
+    m_model->insert(checkedRow(position, EntryCount() + 1), text);
+}
+
+int PrintList::EntryCount() const
+{
+    return m_model->rowCount();
+}
+
+QString PrintList::EntryText(int position) const
+{
+    return m_model->text(checkedRow(position, EntryCount()));
+}
+
+void PrintList::SetEntryText(int position, const QString &text)
+{
+    m_model->setText(checkedRow(position, EntryCount()), text);
+}
+
+void PrintList::RemoveEntry(int position)
+{
+    m_model->remove(checkedRow(position, EntryCount()));
+}
+
+void PrintList::ClearEntries()
+{
+    m_model->clear();
+}
+
+std::optional<ListEntry> PrintList::SelectedEntry() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    const int row = rows.first().row();
+    return ListEntry{row + 1, m_model->text(row)};
+}
+
+void PrintList::SelectEntry(int position)
+{
+    const int row = checkedRow(position, EntryCount());
+    const QModelIndex index = m_model->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+}
+
+void PrintList::RevealEntry(int position)
+{
+    scrollTo(m_model->index(checkedRow(position, EntryCount()), 0), EnsureVisible);
+}
+
+std::optional<ListEntry> PrintList::EntryAtPoint(const QPoint &point) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid())
+        return std::nullopt;
+    return ListEntry{index.row() + 1, m_model->text(index.row())};
+}
+
+bool PrintList::ContainsEntry(const QString &text) const
+{
+    const int count = EntryCount();
+    for (int row = 0; row < count; ++row) {
+        if (m_model->text(row) == text)
+            return true;
+    }
+    return false;
+}

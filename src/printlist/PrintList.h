@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QTreeView>
+#include <optional>
+
+class PrintListModel;
+
+// One entry of the print list: its 1-based position and its text.
+struct ListEntry
+{
+    int position;
+    QString text;
+    bool operator==(const ListEntry &) const = default;
+};
+
+// The print list as the user sees it (ListView1): a report view with one
+// column. Positions are 1-based in display order; a position out of range
+// raises AppError 35600.
+class PrintList : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit PrintList(QWidget *parent = nullptr);
+
+    // Column set-up done once at start-up.
+    void addColumn(const QString &headerText);
+    void setColumnWidthTwips(int column, int twips);
+
+    void AppendEntry(const QString &text);
+    void InsertEntry(int position, const QString &text);
+    int EntryCount() const;
+    QString EntryText(int position) const;
+    void SetEntryText(int position, const QString &text);
+    void RemoveEntry(int position);
+    void ClearEntries();
+    std::optional<ListEntry> SelectedEntry() const;
+    void SelectEntry(int position);
+    void RevealEntry(int position);
+    // The point is in the list's own pixel coordinates (its viewport).
+    std::optional<ListEntry> EntryAtPoint(const QPoint &point) const;
+    // Case-sensitive, untrimmed comparison with every entry.
+    bool ContainsEntry(const QString &text) const;
+
+private:
+    int checkedRow(int position, int count) const;
+
+    PrintListModel *m_model;
+};

@@ -1,0 +1,24 @@
+#include "printlist/RemoteUrlAdder.h"
+
+#include "app/GuardedRoutine.h"
+#include "platform/Dialogs.h"
+#include "printlist/PrintList.h"
+
+RemoteUrlAdder::RemoteUrlAdder(Dialogs &dialogs, PrintList &list)
+    : m_dialogs(dialogs), m_list(list)
+{
+}
+
+void RemoteUrlAdder::run()
+{
+    GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.Form1.PushButton2_Click "));
+    QString answer;
+    guard.step(100, [&] {
+        answer = m_dialogs.inputBox(QStringLiteral("Enter website address to add: "), QString(),
+                                    QString());
+    });
+    // The address is taken as typed: no trimming, no check of its form.
+    if (answer.isEmpty())
+        return;
+    guard.step(104, [&] { m_list.AppendEntry(answer); });
+}

@@ -1,0 +1,156 @@
+#include "app/AppError.h"
+#include "app/SettingsStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void defaultsWhenAbsent_data();
+    void defaultsWhenAbsent();
+    void readCreatesNothing();
+    void valuesSurviveARestart_data();
+    void valuesSurviveARestart();
+    void writeReplacesAndKeepsOtherSettings();
+    void failedWriteRaisesAndKeepsOldValue();
+    void defaultPathHonoursXdgConfigHome();
+    void fileHoldsTheSectionAndKey();
+};
+
+void TestSettingsStore::defaultsWhenAbsent_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("number 0") << "int" << "0";
+    QTest::newRow("boolean false") << "bool" << "False";
+    QTest::newRow("text") << "text" << "htm";
+    QTest::newRow("empty text") << "empty" << "";
+}
+
+void TestSettingsStore::defaultsWhenAbsent()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const SettingsStore store(dir.filePath("Tarnwick.ini"));
+    QString value;
+    if (kind == "int")
+        value = store.read("Text2", 0);
+    else if (kind == "bool")
+        value = store.read("Snapshot", false);
+    else if (kind == "text")
+        value = store.read("Extension", QStringLiteral("htm"));
+    else
+        value = store.read("LastFolder", QString());
+    QCOMPARE(value, expected);
+}
+
+void TestSettingsStore::readCreatesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sub/Tarnwick.ini");
+    const SettingsStore store(path);
+    QCOMPARE(store.read("Combo1", QString()), QString());
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestSettingsStore::valuesSurviveARestart_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("number") << "5";
+    QTest::newRow("not a number") << "abc";
+    QTest::newRow("empty") << "";
+    QTest::newRow("comma") << "1, 2";
+    QTest::newRow("quotes and equals") << "a=\"b\"; c";
+    QTest::newRow("variant lookalike") << "@Variant(x)";
+    QTest::newRow("blanks kept") << "  7  ";
+    QTest::newRow("backslashes") << "C:\\\\Docs\\a.htm";
+    QTest::newRow("non-ascii path") << "/home/ü/日本/Samples";
+    QTest::newRow("scrambled bytes") << QString::fromLatin1("\x01\x7f\xa0\xff|\x1f");
+    QTest::newRow("line breaks") << "a\r\nb\rc\nd";
+}
+
+void TestSettingsStore::valuesSurviveARestart()
+{
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Tarnwick.ini");
+    {
+        SettingsStore store(path);
+        store.write("Text2", value);
+    }
+    const SettingsStore restarted(path);
+    QCOMPARE(restarted.read("Text2", 0), value);
+}
+
+void TestSettingsStore::writeReplacesAndKeepsOtherSettings()
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath("Tarnwick.ini"));
+    store.write("Combo1", "2");
+    store.write("Extension", "txt");
+    store.write("Combo1", "0");
+    const SettingsStore other(dir.filePath("Tarnwick.ini"));
+    QCOMPARE(other.read("Combo1", QString()), QStringLiteral("0"));
+    QCOMPARE(other.read("Extension", QStringLiteral("htm")), QStringLiteral("txt"));
+}
+
+void TestSettingsStore::failedWriteRaisesAndKeepsOldValue()
+{
+    QTemporaryDir dir;
+    // A regular file where the folder should be: the write cannot reach the
+    // disk even for root.
+    QFile blocker(dir.filePath("blocked"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SettingsStore store(dir.filePath("blocked/Tarnwick.ini"));
+    try {
+        store.write("Text2", "5");
+        QFAIL("the write did not raise");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), int(AppError::PathFileAccessError));
+        QVERIFY(error.description().contains("Text2"));
+    }
+    QCOMPARE(store.read("Text2", 0), QStringLiteral("0"));
+
+    // An existing value that cannot be replaced stays as it was.
+    const QString path = dir.filePath("Tarnwick.ini");
+    SettingsStore writable(path);
+    writable.write("Text2", "3");
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(path)); // a folder in the file's place
+    try {
+        writable.write("Text2", "9");
+        QFAIL("the write did not raise");
+    } catch (const AppError &) {
+    }
+    QVERIFY(writable.read("Text2", 0) != QStringLiteral("9"));
+}
+
+void TestSettingsStore::defaultPathHonoursXdgConfigHome()
+{
+    QTemporaryDir dir;
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    const QString path = SettingsStore::defaultPath();
+    qputenv("XDG_CONFIG_HOME", old);
+    QCOMPARE(path, dir.path() + QStringLiteral("/Tarnwick.ini"));
+}
+
+void TestSettingsStore::fileHoldsTheSectionAndKey()
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath("Tarnwick.ini"));
+    store.write("LastFolder", "/srv/docs");
+    QFile file(dir.filePath("Tarnwick.ini"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY2(content.contains("[Quillmoor]"), content.constData());
+    QVERIFY2(content.contains("LastFolder=/srv/docs"), content.constData());
+}
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"

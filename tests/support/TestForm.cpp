@@ -1,0 +1,16 @@
+#include "support/TestForm.h"
+
+TestForm::TestForm(const QString &programFolder, const QString &settingsPath)
+    : m_programFolder(programFolder.isEmpty() ? m_dir.path() : programFolder),
+      m_settings(std::make_unique<SettingsStore>(
+          settingsPath.isEmpty() ? m_dir.filePath(QStringLiteral("config/Tarnwick.ini"))
+                                 : settingsPath))
+{
+    Form1Services services{dialogs,
+                           *m_settings,
+                           opener,
+                           [this] { return randomValue; },
+                           m_programFolder,
+                           [this] { ++endProgramCalls; }};
+    m_form = std::make_unique<Form1>(services);
+}

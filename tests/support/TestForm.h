@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/Form1.h"
+#include "app/SettingsStore.h"
+#include "support/RecordingOpener.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A main window wired to scripted dialogs, a settings file in a temporary
+// folder and a program folder of the test's choosing.
+class TestForm
+{
+public:
+    // An empty program folder means a fresh temporary one.
+    explicit TestForm(const QString &programFolder = QString(),
+                      const QString &settingsPath = QString());
+
+    Form1 &form() { return *m_form; }
+    ScriptedDialogs dialogs;
+    RecordingOpener opener;
+    SettingsStore &settings() { return *m_settings; }
+    QString programFolder() const { return m_programFolder; }
+    int endProgramCalls = 0;
+    double randomValue = 0.5;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_programFolder;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<Form1> m_form;
+};

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds Quillmoor and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug
+cmake --build build --target quillmoor
+if [ "$(id -u)" -eq 0 ]; then
+    # The web engine's sandbox refuses to run as root.
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+exec ./build/src/quillmoor
