@@ -1,7 +1,9 @@
 #include "app/Form1.h"
 #include "app/SettingsStore.h"
+#include "platform/CupsPrinters.h"
 #include "platform/QtDesktopOpener.h"
 #include "platform/QtDialogs.h"
+#include "platform/Sleep.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -17,9 +19,12 @@ int main(int argc, char *argv[])
     QtDialogs dialogs;
     SettingsStore settings;
     QtDesktopOpener opener;
+    CupsPrinters printers;
     Form1Services services{dialogs,
                            settings,
                            opener,
+                           printers,
+                           Sleep,
                            WebSiteOpener::timeSeededSource(),
                            QCoreApplication::applicationDirPath(),
                            [] {

@@ -9,6 +9,9 @@
 #include "app/SettingsStore.h"
 #include "app/Twips.h"
 #include "platform/Dialogs.h"
+#include "printing/DocumentPrinter.h"
+#include "printing/PrintRun.h"
+#include "printing/PrinterSelection.h"
 #include "printlist/PrintList.h"
 #include "printlist/RemoteUrlAdder.h"
 
@@ -45,7 +48,8 @@ static QIcon applicationIcon()
 Form1::Form1(const Form1Services &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_services(services), m_customPointer(Qt::PointingHandCursor)
+      m_services(services), m_customPointer(Qt::PointingHandCursor),
+      m_documentPrinter(new DocumentPrinter(services.dialogs, services.printers, this))
 {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(twipsToPixels(8040), twipsToPixels(7605));
@@ -57,7 +61,13 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
     createControls();
     setTabOrder();
     ListView1->setFocus();
+    m_printRun = std::make_unique<PrintRun>(
+        services.dialogs, services.printers, *m_documentPrinter, services.sleep,
+        PrintRun::Controls{*ListView1, *Combo1, *Text2, *ProgressBar1,
+                           [this](int code) { setPointerCode(code); }});
 }
+
+Form1::~Form1() = default;
 
 void Form1::createControls()
 {
@@ -136,6 +146,8 @@ void Form1::createControls()
     ProgressBar1->setAlignment(Qt::AlignCenter);
 
     connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(PushButton8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &Form1::Combo1_Click);
     connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
 }
 
@@ -183,6 +195,9 @@ void Form1::Form_Load()
     guard.step(126, [&] { SetApplicationTitle(); });
     guard.step(128, [&] { ListView1->addColumn(QStringLiteral("HTML File(s)")); });
     guard.step(130, [&] { ListView1->setColumnWidthTwips(1, 6500); });
+    guard.step(132, [&] {
+        PrinterSelection(m_services.printers, m_services.settings, *Combo1).FillPrinterList();
+    });
     guard.step(132, [&] { Text2->setText(m_services.settings.read(QStringLiteral("Text2"), 0)); });
 }
 
@@ -217,11 +232,27 @@ void Form1::PushButton2_Click()
     RemoteUrlAdder(m_services.dialogs, *ListView1).run();
 }
 
+void Form1::PushButton8_Click()
+{
+    m_printRun->run();
+}
+
+void Form1::Combo1_Click()
+{
+    storeSetting(QStringLiteral("Combo1"), QString::number(Combo1->currentIndex()));
+}
+
 void Form1::Text2_Change()
 {
-    // Not a guarded handler; a failed write is still told rather than lost silently.
+    storeSetting(QStringLiteral("Text2"), Text2->text());
+}
+
+void Form1::storeSetting(const QString &name, const QString &value)
+{
+    // The change handlers are not guarded; a failed write is still told
+    // rather than lost silently.
     try {
-        m_services.settings.write(QStringLiteral("Text2"), Text2->text());
+        m_services.settings.write(name, value);
     } catch (const AppError &error) {
         m_services.dialogs.messageBox(error.description(), QStringLiteral("Application Error"),
                                       Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);

@@ -5,10 +5,14 @@
 #include <QCursor>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class DesktopOpener;
 class Dialogs;
+class DocumentPrinter;
 class PrintList;
+class PrintRun;
+class Printers;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -22,6 +26,9 @@ struct Form1Services
     Dialogs &dialogs;
     SettingsStore &settings;
     DesktopOpener &opener;
+    Printers &printers;
+    // Waits between documents while the window keeps answering.
+    std::function<void(int milliseconds)> sleep;
     WebSiteOpener::RandomSource random;
     // Folder of the program file, without a closing separator.
     QString programFolder;
@@ -39,6 +46,7 @@ public:
     enum PointerCode { DefaultPointer = 0, Hourglass = 11, CustomPointer = 99 };
 
     explicit Form1(const Form1Services &services, QWidget *parent = nullptr);
+    ~Form1() override;
 
     void Form_Load();
 
@@ -64,13 +72,17 @@ public:
     QComboBox *Combo1;
     QLineEdit *Text2;
     QProgressBar *ProgressBar1;
+    DocumentPrinter *documentPrinter() const { return m_documentPrinter; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void PushButton2_Click();
+    void PushButton8_Click();
+    void Combo1_Click();
     void Text2_Change();
+    void storeSetting(const QString &name, const QString &value);
 
     void Form_QueryUnload();
     void Form_Unload();
@@ -85,4 +97,6 @@ private:
     int m_pointerCode = DefaultPointer;
     QCursor m_customPointer;
     bool m_closing = false;
+    DocumentPrinter *m_documentPrinter;
+    std::unique_ptr<PrintRun> m_printRun;
 };

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "printlist/PrintList.h"
 #include "support/TestForm.h"
+#include "support/WebEngineTestMain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -336,5 +337,5 @@ void TestForm1::closeRunsEventsAndEndsTheProgram()
     QVERIFY(test.dialogs.shown().isEmpty());
 }
 
-QTEST_MAIN(TestForm1)
+QUILLMOOR_WEBENGINE_TEST_MAIN(TestForm1)
 #include "tst_form1.moc"

@@ -1,6 +1,7 @@
 #include "support/TestForm.h"
 
-TestForm::TestForm(const QString &programFolder, const QString &settingsPath)
+TestForm::TestForm(const QString &programFolder, const QString &settingsPath,
+                   Printers *realPrinters)
     : m_programFolder(programFolder.isEmpty() ? m_dir.path() : programFolder),
       m_settings(std::make_unique<SettingsStore>(
           settingsPath.isEmpty() ? m_dir.filePath(QStringLiteral("config/Tarnwick.ini"))
@@ -9,6 +10,8 @@ TestForm::TestForm(const QString &programFolder, const QString &settingsPath)
     Form1Services services{dialogs,
                            *m_settings,
                            opener,
+                           realPrinters ? *realPrinters : printers,
+                           [this](int milliseconds) { sleeps.append(milliseconds); },
                            [this] { return randomValue; },
                            m_programFolder,
                            [this] { ++endProgramCalls; }};

@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "app/SettingsStore.h"
 #include "support/RecordingOpener.h"
+#include "support/RecordingPrinters.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
@@ -15,11 +16,13 @@ class TestForm
 public:
     // An empty program folder means a fresh temporary one.
     explicit TestForm(const QString &programFolder = QString(),
-                      const QString &settingsPath = QString());
+                      const QString &settingsPath = QString(), Printers *printers = nullptr);
 
     Form1 &form() { return *m_form; }
     ScriptedDialogs dialogs;
     RecordingOpener opener;
+    RecordingPrinters printers;
+    QList<int> sleeps; // milliseconds asked of each pause
     SettingsStore &settings() { return *m_settings; }
     QString programFolder() const { return m_programFolder; }
     int endProgramCalls = 0;

@@ -1,0 +1,119 @@
+#include "printing/DocumentPrinter.h"
+
+#include "app/AppError.h"
+#include "app/GuardedRoutine.h"
+#include "platform/BoundedWait.h"
+#include "platform/Printers.h"
+#include "printing/HiddenWebPage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPointer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+using namespace std::chrono_literals;
+
+DocumentPrinter::DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *parent)
+    : QObject(parent), m_dialogs(dialogs), m_printers(printers),
+      m_profile(std::make_unique<QWebEngineProfile>()) // no storage name: off the record
+{
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    m_profile->setSpellCheckEnabled(false);
+    connect(m_profile.get(), &QWebEngineProfile::downloadRequested, this,
+            [](QWebEngineDownloadRequest *download) { download->cancel(); });
+    m_page = std::make_unique<HiddenWebPage>(m_profile.get());
+    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    connect(m_page.get(), &QWebEnginePage::loadFinished, this,
+            [this] { m_loadFinished = true; });
+}
+
+DocumentPrinter::~DocumentPrinter()
+{
+    m_page.reset(); // the page must go before its profile
+}
+
+QUrl DocumentPrinter::urlForEntry(const QString &entryText)
+{
+    if (QDir::isAbsolutePath(entryText))
+        return QUrl::fromLocalFile(entryText);
+    if (!entryText.isEmpty() && QFileInfo::exists(entryText))
+        return QUrl::fromLocalFile(QFileInfo(entryText).absoluteFilePath());
+    return QUrl::fromUserInput(entryText);
+}
+
+void DocumentPrinter::DoItByFile(const QString &entryText)
+{
+    GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.APrint.DoItByFile "));
+    guard.step(100, [&] { Navigate(entryText); });
+    guard.step(104, [&] { waitForDocument(); });
+    guard.step(112, [&] { m_printers.printPdf(renderPdf(), entryText); });
+}
+
+void DocumentPrinter::Navigate(const QString &entryText)
+{
+    ++m_generation;
+    m_loadFinished = false;
+    m_page->load(urlForEntry(entryText));
+}
+
+void DocumentPrinter::waitForDocument()
+{
+    // One limit for the load and the fonts; when it passes, whatever the
+    // page holds by then is printed.
+    BoundedWait wait(LoadLimit);
+    QMetaObject::Connection finished =
+        connect(m_page.get(), &QWebEnginePage::loadFinished, &wait, &BoundedWait::wake);
+    if (!wait.until([this] { return m_loadFinished; })) {
+        disconnect(finished);
+        return;
+    }
+    disconnect(finished);
+
+    bool fontsReady = false;
+    bool asked = false;
+    const quint64 generation = m_generation;
+    wait.until(
+        [&] {
+            if (!fontsReady && !asked) {
+                asked = true;
+                m_page->runJavaScript(
+                    QStringLiteral("document.fonts ? document.fonts.status : 'loaded'"),
+                    [&, generation, alive = QPointer<BoundedWait>(&wait)](const QVariant &status) {
+                        if (!alive || generation != m_generation)
+                            return;
+                        asked = false;
+                        fontsReady = status.toString() == QLatin1String("loaded");
+                        alive->wake();
+                    });
+            }
+            return fontsReady;
+        },
+        20ms);
+}
+
+QByteArray DocumentPrinter::renderPdf()
+{
+    const QPageLayout layout(m_printers.defaultPaperSize(), QPageLayout::Portrait,
+                             QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    BoundedWait wait(LoadLimit);
+    QByteArray pdf;
+    bool done = false;
+    const quint64 generation = m_generation;
+    m_page->printToPdf(
+        [&, generation, alive = QPointer<BoundedWait>(&wait)](const QByteArray &result) {
+            if (!alive || generation != m_generation)
+                return;
+            pdf = result;
+            done = true;
+            alive->wake();
+        },
+        layout);
+    if (!wait.until([&] { return done; }) || pdf.isEmpty())
+        throw AppError(482, QStringLiteral("The document could not be rendered for printing"));
+    return pdf;
+}

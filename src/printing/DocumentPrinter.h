@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+#include <chrono>
+#include <memory>
+
+class Dialogs;
+class HiddenWebPage;
+class Printers;
+class QWebEngineProfile;
+
+// Prints one entry of the list: loads it into the hidden browser, waits
+// until it and its web fonts are loaded (at most the load limit), renders it
+// to PDF and hands that to the default printer. Reports its own failures.
+class DocumentPrinter : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::seconds LoadLimit{60};
+
+    DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *parent = nullptr);
+    ~DocumentPrinter() override;
+
+    void DoItByFile(const QString &entryText);
+
+    // An absolute or existing relative path becomes a file URL; anything
+    // else is read as a web address.
+    static QUrl urlForEntry(const QString &entryText);
+
+    HiddenWebPage *WebBrowser1() const { return m_page.get(); }
+
+private:
+    void Navigate(const QString &entryText);
+    void waitForDocument();
+    QByteArray renderPdf();
+
+    Dialogs &m_dialogs;
+    Printers &m_printers;
+    std::unique_ptr<QWebEngineProfile> m_profile;
+    std::unique_ptr<HiddenWebPage> m_page;
+    bool m_loadFinished = false;
+    quint64 m_generation = 0;
+};

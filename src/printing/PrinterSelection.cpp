@@ -1,0 +1,37 @@
+#include "printing/PrinterSelection.h"
+
+#include "app/AppError.h"
+#include "app/NumberText.h"
+#include "app/SettingsStore.h"
+#include "platform/Printers.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+PrinterSelection::PrinterSelection(Printers &printers, SettingsStore &settings, QComboBox &combo)
+    : m_printers(printers), m_settings(settings), m_combo(combo)
+{
+}
+
+void PrinterSelection::FillPrinterList()
+{
+    const QString defaultName = m_printers.defaultPrinterName();
+    {
+        // Filling is not a choice of the user's: the combo starts with nothing selected.
+        const QSignalBlocker blocker(m_combo);
+        m_combo.addItems(m_printers.printerNames());
+        m_combo.setCurrentIndex(-1);
+    }
+    const QString stored = m_settings.read(QStringLiteral("Combo1"), QString());
+    if (stored.isEmpty()) {
+        if (!defaultName.isEmpty())
+            m_combo.setCurrentIndex(m_combo.findText(defaultName, Qt::MatchExactly));
+        return;
+    }
+    if (m_combo.count() == 0)
+        return;
+    const int index = toInteger16(stored);
+    if (index < -1 || index >= m_combo.count())
+        throw AppError(380, QStringLiteral("Invalid property value"));
+    m_combo.setCurrentIndex(index);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Printers.h"
+
+#include <QList>
+#include <functional>
+
+// A printing system that keeps every job instead of printing it, and can
+// be told to refuse jobs as a missing printer would.
+class RecordingPrinters : public Printers
+{
+public:
+    struct Job
+    {
+        QString printer;
+        QString title;
+        QByteArray pdf;
+    };
+
+    QStringList printerNames() override { return names; }
+    QString defaultPrinterName() override { return defaultName; }
+    void SetDefaultPrinterByName(const QString &name) override;
+    QPageSize defaultPaperSize() override { return QPageSize(QPageSize::A4); }
+    void printPdf(const QByteArray &pdf, const QString &title) override;
+
+    QStringList names;
+    QString defaultName;
+    bool refuseJobs = false;
+    QList<Job> jobs;
+    QStringList defaultSwitches;
+    // Called at each job, before it is recorded: lets a test look at the window then.
+    std::function<void(const QString &title)> onJob;
+};
