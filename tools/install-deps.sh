@@ -9,6 +9,7 @@ packages=(
     build-essential cmake ninja-build clang-format
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev libgl-dev
     libcups2-dev fonts-liberation
+    cups cups-client cups-bsd poppler-utils
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -5,12 +5,14 @@
 void RecordingPrinters::SetDefaultPrinterByName(const QString &name)
 {
     defaultSwitches.append(name);
+    events.append(QStringLiteral("default:") + name);
     if (names.contains(name))
         defaultName = name;
 }
 
 void RecordingPrinters::printPdf(const QByteArray &pdf, const QString &title)
 {
+    events.append(QStringLiteral("job:") + title);
     if (onJob)
         onJob(title);
     if (refuseJobs || defaultName.isEmpty())

@@ -28,6 +28,8 @@ public:
     bool refuseJobs = false;
     QList<Job> jobs;
     QStringList defaultSwitches;
+    // "default:NAME" and "job:TITLE" in the order they happened; others may add theirs.
+    QStringList events;
     // Called at each job, before it is recorded: lets a test look at the window then.
     std::function<void(const QString &title)> onJob;
 };

@@ -11,7 +11,12 @@ TestForm::TestForm(const QString &programFolder, const QString &settingsPath,
                            *m_settings,
                            opener,
                            realPrinters ? *realPrinters : printers,
-                           [this](int milliseconds) { sleeps.append(milliseconds); },
+                           [this](int milliseconds) {
+                               sleeps.append(milliseconds);
+                               printers.events.append(QStringLiteral("sleep:%1").arg(milliseconds));
+                               if (onSleep)
+                                   onSleep();
+                           },
                            [this] { return randomValue; },
                            m_programFolder,
                            [this] { ++endProgramCalls; }};

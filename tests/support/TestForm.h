@@ -23,6 +23,7 @@ public:
     RecordingOpener opener;
     RecordingPrinters printers;
     QList<int> sleeps; // milliseconds asked of each pause
+    std::function<void()> onSleep;
     SettingsStore &settings() { return *m_settings; }
     QString programFolder() const { return m_programFolder; }
     int endProgramCalls = 0;

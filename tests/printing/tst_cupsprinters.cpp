@@ -1,0 +1,69 @@
+#include "app/AppError.h"
+#include "platform/CupsPrinters.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+// CUPS without a reachable scheduler: nothing to list, no default, and a
+// job is refused with an error the print step can report.
+class TestCupsPrinters : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void withoutSchedulerThereIsNoPrinter();
+    void jobTitleFitsCups_data();
+    void jobTitleFitsCups();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestCupsPrinters::initTestCase()
+{
+    qputenv("CUPS_SERVER", m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    qputenv("CUPS_SERVERROOT", m_dir.path().toLocal8Bit());
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+}
+
+void TestCupsPrinters::withoutSchedulerThereIsNoPrinter()
+{
+    CupsPrinters printers;
+    QVERIFY(printers.printerNames().isEmpty());
+    QCOMPARE(printers.defaultPrinterName(), QString());
+    printers.SetDefaultPrinterByName("nowhere"); // silent
+    printers.SetDefaultPrinterByName(QString());
+    QCOMPARE(printers.defaultPaperSize().id(), QPageSize::A4);
+    try {
+        printers.printPdf("%PDF-1.4", "title");
+        QFAIL("no error raised");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), 482);
+        QCOMPARE(error.description(), QStringLiteral("No default printer is set"));
+    }
+}
+
+void TestCupsPrinters::jobTitleFitsCups_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("short") << "/srv/a.htm" << QByteArray("/srv/a.htm");
+    QTest::newRow("255 bytes") << QString(255, 'a') << QByteArray(255, 'a');
+    QTest::newRow("256 bytes") << QString(256, 'a') << QByteArray(255, 'a');
+    // 254 ASCII bytes then a two-byte letter: the letter would be cut in half.
+    QTest::newRow("no half letter") << QString(254, 'a') + QStringLiteral("ü")
+                                    << QByteArray(254, 'a');
+    QTest::newRow("letter fits") << QString(253, 'a') + QStringLiteral("ü")
+                                 << (QByteArray(253, 'a') + QStringLiteral("ü").toUtf8());
+}
+
+void TestCupsPrinters::jobTitleFitsCups()
+{
+    QFETCH(QString, title);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(CupsPrinters::jobTitle(title), expected);
+}
+
+QTEST_GUILESS_MAIN(TestCupsPrinters)
+#include "tst_cupsprinters.moc"

@@ -1,0 +1,165 @@
+#include "printing/DocumentPrinter.h"
+#include "printing/HiddenWebPage.h"
+#include "support/PdfText.h"
+#include "support/RecordingPrinters.h"
+#include "support/ScriptedDialogs.h"
+#include "support/WebEngineTestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+class TestDocumentPrinter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void urlForEntry_data();
+    void urlForEntry();
+    void loadedDocumentIsPrintedOnce_data();
+    void loadedDocumentIsPrintedOnce();
+    void missingFilePrintsTheEnginesErrorPage();
+    void printFailureIsReportedOnceAndPrintingGoesOn();
+    void pageDialogsAndWindowsDoNotStopPrinting();
+
+private:
+    QString writePage(const QString &name, const QString &body);
+    QTemporaryDir m_dir;
+};
+
+void TestDocumentPrinter::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestDocumentPrinter::writePage(const QString &name, const QString &body)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+                              "<body>%1</body></html>")
+                   .arg(body)
+                   .toUtf8());
+    return path;
+}
+
+void TestDocumentPrinter::urlForEntry_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QUrl>("url");
+    QTest::newRow("absolute path") << "/srv/docs/a b.htm"
+                                   << QUrl::fromLocalFile("/srv/docs/a b.htm");
+    QTest::newRow("hash in name") << "/srv/docs/#1.htm" << QUrl::fromLocalFile("/srv/docs/#1.htm");
+    QTest::newRow("non-ascii") << "/srv/Grüße.htm" << QUrl::fromLocalFile("/srv/Grüße.htm");
+    QTest::newRow("web address") << "https://www.quillmoor.example/a?b=1"
+                                 << QUrl("https://www.quillmoor.example/a?b=1");
+    QTest::newRow("bare host") << "localhost" << QUrl("http://localhost");
+    QTest::newRow("file url") << "file:///srv/a.htm" << QUrl("file:///srv/a.htm");
+}
+
+void TestDocumentPrinter::urlForEntry()
+{
+    QFETCH(QString, entry);
+    QFETCH(QUrl, url);
+    QCOMPARE(DocumentPrinter::urlForEntry(entry), url);
+}
+
+void TestDocumentPrinter::loadedDocumentIsPrintedOnce_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("plain name") << "letter.htm" << false;
+    QTest::newRow("non-ascii name") << "Grüße – 日本.html" << false;
+    QTest::newRow("hash and blanks") << "notes #2 (final).htm" << false;
+    QTest::newRow("relative to the current folder") << "relative.htm" << true;
+}
+
+void TestDocumentPrinter::loadedDocumentIsPrintedOnce()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, relative);
+    const QString marker = QStringLiteral("MARKER%1").arg(QTest::currentDataTag()).remove(' ');
+    const QString path =
+        writePage(fileName, QStringLiteral("<h1>%1</h1><table><tr><td>cell</td></tr></table>")
+                                .arg(marker));
+    QVERIFY(!path.isEmpty());
+    const QString oldCurrent = QDir::currentPath();
+    if (relative)
+        QDir::setCurrent(m_dir.path());
+    const QString entry = relative ? fileName : path;
+
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(dialogs, printers);
+    printer.DoItByFile(entry);
+    QDir::setCurrent(oldCurrent);
+
+    QVERIFY(dialogs.shown().isEmpty());
+    QCOMPARE(printers.jobs.size(), 1);
+    QCOMPARE(printers.jobs.first().title, entry);
+    QVERIFY(printers.jobs.first().pdf.startsWith("%PDF"));
+    const QString text = pdfText(printers.jobs.first().pdf);
+    QVERIFY2(text.contains(marker), qPrintable(text));
+}
+
+void TestDocumentPrinter::missingFilePrintsTheEnginesErrorPage()
+{
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(dialogs, printers);
+    const QString missing = m_dir.filePath("missing.htm");
+    printer.DoItByFile(missing);
+    QVERIFY(dialogs.shown().isEmpty());
+    QCOMPARE(printers.jobs.size(), 1);
+    QCOMPARE(printers.jobs.first().title, missing);
+    const QString text = pdfText(printers.jobs.first().pdf);
+    QVERIFY2(text.contains("ERR_FILE_NOT_FOUND"), qPrintable(text));
+}
+
+void TestDocumentPrinter::printFailureIsReportedOnceAndPrintingGoesOn()
+{
+    const QString first = writePage("first.htm", "FIRSTDOC");
+    const QString second = writePage("second.htm", "SECONDDOC");
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers; // no default printer
+    DocumentPrinter printer(dialogs, printers);
+    printer.DoItByFile(first);
+    QCOMPARE(dialogs.messages().size(), 1);
+    const QString report = dialogs.messages().first().text;
+    QVERIFY2(report.startsWith("No default printer is set\r\nin Lumbra2021/08/31.APrint."
+                               "DoItByFile at line 112\r\r"),
+             qPrintable(report));
+
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    printer.DoItByFile(second);
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(printers.jobs.size(), 1);
+    QVERIFY(pdfText(printers.jobs.first().pdf).contains("SECONDDOC"));
+}
+
+void TestDocumentPrinter::pageDialogsAndWindowsDoNotStopPrinting()
+{
+    const QString path = writePage(
+        "noisy.htm", "<script>alert('hi'); confirm('sure?'); window.open('about:blank');"
+                     "navigator.geolocation.getCurrentPosition(function(){}, function(){});"
+                     "</script>NOISYDOC");
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(dialogs, printers);
+    printer.DoItByFile(path);
+    QVERIFY(dialogs.shown().isEmpty());
+    QCOMPARE(printers.jobs.size(), 1);
+    QVERIFY(pdfText(printers.jobs.first().pdf).contains("NOISYDOC"));
+}
+
+QUILLMOOR_WEBENGINE_TEST_MAIN(TestDocumentPrinter)
+#include "tst_documentprinter.moc"

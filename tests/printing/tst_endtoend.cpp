@@ -1,0 +1,153 @@
+#include "app/Form1.h"
+#include "platform/CupsPrinters.h"
+#include "printlist/PrintList.h"
+#include "support/PdfText.h"
+#include "support/TestForm.h"
+#include "support/WebEngineTestMain.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+// Prints through a real CUPS scheduler into two raw queues whose capture
+// backend stores every job's data as it arrives.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void printRunDeliversOneJobPerEntryToTheChosenQueue();
+
+private:
+    static bool run(const QString &program, const QStringList &arguments, QString *output = nullptr);
+    QStringList capturedJobs(const QString &queueFolder) const;
+
+    QTemporaryDir m_dir;
+    QString m_queueA;
+    QString m_queueB;
+    QByteArray m_machineOptions;
+};
+
+bool TestEndToEnd::run(const QString &program, const QStringList &arguments, QString *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return false;
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+static QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+}
+
+void TestEndToEnd::initTestCase()
+{
+    QString status;
+    run("lpstat", {"-r"}, &status);
+    QVERIFY2(status.contains("is running"),
+             "no CUPS scheduler: tools/start-test-cups.sh starts one");
+    // The user's default goes into this folder's lpoptions, so the
+    // machine's own default printer stays as it was.
+    m_machineOptions = fileContent("/etc/cups/lpoptions");
+    qputenv("CUPS_SERVERROOT", m_dir.filePath("client").toLocal8Bit());
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+    QVERIFY(QDir().mkpath(m_dir.filePath("client")));
+
+    const QString suffix = QString::number(getpid());
+    m_queueA = "quillmoor-e2e-a-" + suffix;
+    m_queueB = "quillmoor-e2e-b-" + suffix;
+    for (const QString &queue : {m_queueA, m_queueB}) {
+        const QString folder = m_dir.filePath(queue);
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::WriteOther | QFileDevice::ExeOther);
+        QString output;
+        QVERIFY2(run("lpadmin", {"-p", queue, "-E", "-v", "quillmoor-capture:" + folder}, &output),
+                 qPrintable(output));
+    }
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    for (const QString &queue : {m_queueA, m_queueB}) {
+        if (!queue.isEmpty())
+            run("lpadmin", {"-x", queue});
+    }
+    QCOMPARE(fileContent("/etc/cups/lpoptions"), m_machineOptions);
+}
+
+QStringList TestEndToEnd::capturedJobs(const QString &queue) const
+{
+    return QDir(m_dir.filePath(queue)).entryList({"job-*.pdf"}, QDir::Files, QDir::Name);
+}
+
+void TestEndToEnd::printRunDeliversOneJobPerEntryToTheChosenQueue()
+{
+    const QStringList markers = {"ALPHAMARK", "GRUSSMARK", "", "DELTAMARK"};
+    const QStringList names = {"alpha.htm", "Grüße Straße.htm", "missing.htm", "delta.html"};
+    QStringList entries;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString path = m_dir.filePath(names.at(i));
+        entries << path;
+        if (markers.at(i).isEmpty())
+            continue;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<html><head><meta charset='utf-8'></head><body><h1>%1</h1>"
+                                  "<p>Grüße aus Quillmoor</p></body></html>")
+                       .arg(markers.at(i))
+                       .toUtf8());
+    }
+
+    CupsPrinters printers;
+    TestForm test(QString(), QString(), &printers);
+    test.form().Form_Load();
+    QComboBox *combo = test.form().Combo1;
+    const int chosen = combo->findText(m_queueB);
+    QVERIFY(chosen >= 0);
+    QVERIFY(combo->findText(m_queueA) >= 0);
+    combo->setCurrentIndex(chosen);
+    for (const QString &entry : entries)
+        test.form().ListView1->AppendEntry(entry);
+
+    QTest::mouseClick(test.form().PushButton8, Qt::LeftButton);
+
+    QCOMPARE(test.dialogs.messages().size(), 1);
+    QCOMPARE(test.dialogs.messages().first().text,
+             QStringLiteral("Done.\r\rPrint jobs sent to the printer."));
+    QTRY_COMPARE_WITH_TIMEOUT(capturedJobs(m_queueB).size(), entries.size(), 60000);
+    QVERIFY(capturedJobs(m_queueA).isEmpty());
+
+    const QStringList jobs = capturedJobs(m_queueB);
+    for (int i = 0; i < jobs.size(); ++i) {
+        const QString pdfPath = m_dir.filePath(m_queueB + "/" + jobs.at(i));
+        QString titlePath = pdfPath;
+        titlePath.replace(".pdf", ".title");
+        QCOMPARE(QString::fromUtf8(fileContent(titlePath)), entries.at(i));
+        const QByteArray pdf = fileContent(pdfPath);
+        QVERIFY(pdf.startsWith("%PDF"));
+        const QString text = pdfText(pdf);
+        const QString expected = markers.at(i).isEmpty() ? "ERR_FILE_NOT_FOUND" : markers.at(i);
+        QVERIFY2(text.contains(expected), qPrintable(jobs.at(i) + ": " + text));
+        if (!markers.at(i).isEmpty())
+            QVERIFY2(text.contains("Grüße aus Quillmoor"), qPrintable(text));
+    }
+    QCOMPARE(printers.defaultPrinterName(), m_queueB);
+}
+
+QUILLMOOR_WEBENGINE_TEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
