@@ -7,8 +7,8 @@
 // (a temporary one when none is given).
 
 #include "platform/CupsPrinters.h"
-#include "printing/DocumentPrinter.h"
 #include "platform/Dialogs.h"
+#include "printing/DocumentPrinter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -121,14 +121,15 @@ long statusKb(const QString &statusPath, const char *field)
 long peakMemoryKb()
 {
     long total = statusKb("/proc/self/status", "VmHWM:");
-    for (const QString &task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString &task :
+         QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile children("/proc/self/task/" + task + "/children");
         if (!children.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray &pid : children.readAll().split(' ')) {
             if (!pid.trimmed().isEmpty())
-                total += statusKb("/proc/" + QString::fromLatin1(pid.trimmed()) + "/status",
-                                  "VmHWM:");
+                total +=
+                    statusKb("/proc/" + QString::fromLatin1(pid.trimmed()) + "/status", "VmHWM:");
         }
     }
     return total;
@@ -164,7 +165,8 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     for (int i = 1; i <= count; ++i)
-        printer.DoItByFile(QStringLiteral("%1/document-%2.html").arg(documents).arg(i, 3, 10, QChar('0')));
+        printer.DoItByFile(
+            QStringLiteral("%1/document-%2.html").arg(documents).arg(i, 3, 10, QChar('0')));
     const double seconds = timer.elapsed() / 1000.0;
 
     SlowServer server(2000);

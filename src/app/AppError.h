@@ -10,8 +10,7 @@ class AppError : public std::exception
 public:
     AppError(int number, const QString &description)
         : m_number(number), m_description(description), m_what(description.toUtf8())
-    {
-    }
+    {}
 
     int number() const { return m_number; }
     QString description() const { return m_description; }

@@ -72,8 +72,7 @@ Form1::~Form1() = default;
 void Form1::createControls()
 {
     const QFont buttonFont = arialBold(11.25);
-    auto button = [&](const char *name, const QString &caption, QRect geometry,
-                      QWidget *parent) {
+    auto button = [&](const char *name, const QString &caption, QRect geometry, QWidget *parent) {
         auto *pushButton = new QPushButton(caption, parent);
         pushButton->setObjectName(QLatin1String(name));
         pushButton->setFont(buttonFont);
@@ -89,8 +88,8 @@ void Form1::createControls()
         return pushButton;
     };
 
-    PushButton1 = button("PushButton1", QStringLiteral("Help"), twipsRect(120, 120, 7800, 405),
-                         this);
+    PushButton1 =
+        button("PushButton1", QStringLiteral("Help"), twipsRect(120, 120, 7800, 405), this);
 
     ListView1 = new PrintList(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -112,8 +111,8 @@ void Form1::createControls()
                          twipsRect(120, 3760, 3840, 405), this);
     PushButton5 = button("PushButton5", QStringLiteral("Load List From Text File"),
                          twipsRect(4080, 3760, 3840, 405), this);
-    PushButton9 = button("PushButton9", QStringLiteral("Clear List"),
-                         twipsRect(120, 4270, 3840, 405), this);
+    PushButton9 =
+        button("PushButton9", QStringLiteral("Clear List"), twipsRect(120, 4270, 3840, 405), this);
     PushButton10 = button("PushButton10", QStringLiteral("Load Sample/Example Files"),
                           twipsRect(4080, 4270, 3840, 405), this);
 
@@ -153,10 +152,10 @@ void Form1::createControls()
 
 void Form1::setTabOrder()
 {
-    const QList<QWidget *> order = {ListView1,    PushButton3, PushButton5, PushButton7,
-                                    PushButton8,  PushButton1, Combo1,      PushButton2,
-                                    PushButton4,  PushButton6, PushButton9, PushButton10,
-                                    Text2,        PushButton11};
+    const QList<QWidget *> order = {ListView1,   PushButton3, PushButton5, PushButton7,
+                                    PushButton8, PushButton1, Combo1,      PushButton2,
+                                    PushButton4, PushButton6, PushButton9, PushButton10,
+                                    Text2,       PushButton11};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
@@ -189,7 +188,8 @@ void Form1::Form_Load()
     const QString pointerPicture = m_services.programFolder + QLatin1String("/HAND-M.CUR");
     if (guard.test(104, [&] { return FileExists(pointerPicture); }))
         guard.step(106, [&] { m_customPointer = LoadCursorPicture(pointerPicture); });
-    guard.step(108, [&] { WebSiteOpener(m_services.opener, m_services.random).MaybeOpenWebSite(); });
+    guard.step(108,
+               [&] { WebSiteOpener(m_services.opener, m_services.random).MaybeOpenWebSite(); });
     guard.step(126, [&] { setWindowTitle(QString::fromLatin1(ProductName)); });
     guard.step(126, [&] { setWindowIcon(applicationIcon()); });
     guard.step(126, [&] { SetApplicationTitle(); });

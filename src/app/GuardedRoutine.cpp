@@ -5,8 +5,7 @@
 
 GuardedRoutine::GuardedRoutine(Dialogs &dialogs, const QString &location)
     : m_dialogs(dialogs), m_location(location)
-{
-}
+{}
 
 bool GuardedRoutine::step(int lineLabel, const std::function<void()> &action)
 {

@@ -21,8 +21,7 @@ public:
     bool test(int lineLabel, const std::function<bool()> &condition);
 
     // Runs a step that yields a value; a failed step yields the fallback.
-    template<typename T>
-    T value(int lineLabel, const std::function<T()> &action, T fallback)
+    template <typename T> T value(int lineLabel, const std::function<T()> &action, T fallback)
     {
         T result = fallback;
         step(lineLabel, [&] { result = action(); });

@@ -27,6 +27,6 @@ void PictureButton::paintEvent(QPaintEvent *)
 
     const QRect captionRect(inner.left(), pictureRect.bottom() + 2, inner.width(),
                             inner.bottom() - pictureRect.bottom() - 2);
-    painter.drawItemText(captionRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                         palette(), isEnabled(), text(), QPalette::ButtonText);
+    painter.drawItemText(captionRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, palette(),
+                         isEnabled(), text(), QPalette::ButtonText);
 }

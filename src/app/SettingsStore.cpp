@@ -9,8 +9,7 @@ static const QString Section = QStringLiteral("Quillmoor");
 
 SettingsStore::SettingsStore(const QString &filePath)
     : m_filePath(filePath.isEmpty() ? defaultPath() : filePath)
-{
-}
+{}
 
 QString SettingsStore::defaultPath()
 {
@@ -52,7 +51,7 @@ void SettingsStore::write(const QString &name, const QString &value)
         settings.setValue(key, previous);
     else
         settings.remove(key);
-    throw AppError(AppError::PathFileAccessError,
-                   QStringLiteral("The setting \"%1\" could not be written to %2")
-                       .arg(name, m_filePath));
+    throw AppError(
+        AppError::PathFileAccessError,
+        QStringLiteral("The setting \"%1\" could not be written to %2").arg(name, m_filePath));
 }

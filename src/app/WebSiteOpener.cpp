@@ -16,8 +16,7 @@ WebSiteOpener::RandomSource WebSiteOpener::timeSeededSource()
 
 WebSiteOpener::WebSiteOpener(DesktopOpener &opener, RandomSource random)
     : m_opener(opener), m_random(std::move(random))
-{
-}
+{}
 
 bool WebSiteOpener::MaybeOpenWebSite()
 {

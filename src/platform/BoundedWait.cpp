@@ -5,11 +5,9 @@
 
 BoundedWait::BoundedWait(std::chrono::milliseconds limit, QObject *parent)
     : QObject(parent), m_deadline(limit)
-{
-}
+{}
 
-bool BoundedWait::until(const std::function<bool()> &done,
-                        std::chrono::milliseconds pollInterval)
+bool BoundedWait::until(const std::function<bool()> &done, std::chrono::milliseconds pollInterval)
 {
     QEventLoop loop;
     QTimer limit;

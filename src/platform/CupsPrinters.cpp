@@ -64,8 +64,7 @@ void CupsPrinters::SetDefaultPrinterByName(const QString &name)
     if (name.isEmpty())
         return;
     DestList list;
-    cups_dest_t *chosen =
-        cupsGetDest(name.toUtf8().constData(), nullptr, list.count, list.dests);
+    cups_dest_t *chosen = cupsGetDest(name.toUtf8().constData(), nullptr, list.count, list.dests);
     if (!chosen)
         return;
     for (int i = 0; i < list.count; ++i)

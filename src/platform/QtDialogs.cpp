@@ -46,8 +46,7 @@ Dialogs::Answer QtDialogs::messageBox(const QString &text, const QString &title,
     return pressed == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
-QString QtDialogs::inputBox(const QString &prompt, const QString &title,
-                            const QString &defaultText)
+QString QtDialogs::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
     QInputDialog dialog(m_owner);
     dialog.setWindowTitle(titleOrApplicationTitle(title));

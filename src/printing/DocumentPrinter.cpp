@@ -16,9 +16,11 @@
 
 using namespace std::chrono_literals;
 
-DocumentPrinter::DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *parent)
+DocumentPrinter::DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *parent,
+                                 std::chrono::milliseconds loadLimit)
     : QObject(parent), m_dialogs(dialogs), m_printers(printers),
-      m_profile(std::make_unique<QWebEngineProfile>()) // no storage name: off the record
+      m_profile(std::make_unique<QWebEngineProfile>()), // no storage name: off the record
+      m_loadLimit(loadLimit)
 {
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
@@ -28,8 +30,7 @@ DocumentPrinter::DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *
     m_page = std::make_unique<HiddenWebPage>(m_profile.get());
     m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    connect(m_page.get(), &QWebEnginePage::loadFinished, this,
-            [this] { m_loadFinished = true; });
+    connect(m_page.get(), &QWebEnginePage::loadFinished, this, [this] { m_loadFinished = true; });
 }
 
 DocumentPrinter::~DocumentPrinter()
@@ -65,7 +66,7 @@ void DocumentPrinter::waitForDocument()
 {
     // One limit for the load and the fonts; when it passes, whatever the
     // page holds by then is printed.
-    BoundedWait wait(LoadLimit);
+    BoundedWait wait(m_loadLimit);
     QMetaObject::Connection finished =
         connect(m_page.get(), &QWebEnginePage::loadFinished, &wait, &BoundedWait::wake);
     if (!wait.until([this] { return m_loadFinished; })) {

@@ -19,7 +19,8 @@ class DocumentPrinter : public QObject
 public:
     static constexpr std::chrono::seconds LoadLimit{60};
 
-    DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *parent = nullptr);
+    DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *parent = nullptr,
+                    std::chrono::milliseconds loadLimit = LoadLimit);
     ~DocumentPrinter() override;
 
     void DoItByFile(const QString &entryText);
@@ -39,6 +40,7 @@ private:
     Printers &m_printers;
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<HiddenWebPage> m_page;
+    std::chrono::milliseconds m_loadLimit;
     bool m_loadFinished = false;
     quint64 m_generation = 0;
 };

@@ -23,8 +23,7 @@ PrintRun::PrintRun(Dialogs &dialogs, Printers &printers, DocumentPrinter &docume
                    SleepFunction sleep, Controls controls)
     : m_dialogs(dialogs), m_printers(printers), m_documentPrinter(documentPrinter),
       m_sleep(std::move(sleep)), m_controls(std::move(controls))
-{
-}
+{}
 
 void PrintRun::run()
 {
@@ -34,20 +33,21 @@ void PrintRun::run()
     PrintList &list = m_controls.list;
     QProgressBar &bar = m_controls.progressBar;
 
-    const int count = guard.value<int>(100, [&] { return list.EntryCount(); }, 0);
+    const int count = guard.value<int>(
+        100, [&] { return list.EntryCount(); }, 0);
     if (count == 0) {
         guard.step(102, [&] {
-            m_dialogs.messageBox(QStringLiteral("No files added."), QString(),
-                                 Dialogs::Buttons::Ok, Dialogs::Icon::None);
+            m_dialogs.messageBox(QStringLiteral("No files added."), QString(), Dialogs::Buttons::Ok,
+                                 Dialogs::Icon::None);
         });
         return;
     }
     m_running = true;
     guard.step(104, [&] { m_controls.setPointerCode(Hourglass); });
-    guard.step(106, [&] {
-        m_printers.SetDefaultPrinterByName(m_controls.printerCombo.currentText());
-    });
-    const int endBound = guard.value<int>(108, [&] { return list.EntryCount(); }, 0);
+    guard.step(106,
+               [&] { m_printers.SetDefaultPrinterByName(m_controls.printerCombo.currentText()); });
+    const int endBound = guard.value<int>(
+        108, [&] { return list.EntryCount(); }, 0);
 
     QString entryText;
     for (int position = 1; position <= endBound; ++position) {
@@ -74,8 +74,8 @@ void PrintRun::run()
     guard.step(136, [&] { bar.setFormat(QStringLiteral("Progress Bar")); });
     m_running = false;
     guard.step(138, [&] {
-        m_dialogs.messageBox(QStringLiteral("Done.\r\rPrint jobs sent to the printer."),
-                             QString(), Dialogs::Buttons::Ok, Dialogs::Icon::None);
+        m_dialogs.messageBox(QStringLiteral("Done.\r\rPrint jobs sent to the printer."), QString(),
+                             Dialogs::Buttons::Ok, Dialogs::Icon::None);
     });
 }
 

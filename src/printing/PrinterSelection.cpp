@@ -10,8 +10,7 @@
 
 PrinterSelection::PrinterSelection(Printers &printers, SettingsStore &settings, QComboBox &combo)
     : m_printers(printers), m_settings(settings), m_combo(combo)
-{
-}
+{}
 
 void PrinterSelection::FillPrinterList()
 {

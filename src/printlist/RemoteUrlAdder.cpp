@@ -4,10 +4,8 @@
 #include "platform/Dialogs.h"
 #include "printlist/PrintList.h"
 
-RemoteUrlAdder::RemoteUrlAdder(Dialogs &dialogs, PrintList &list)
-    : m_dialogs(dialogs), m_list(list)
-{
-}
+RemoteUrlAdder::RemoteUrlAdder(Dialogs &dialogs, PrintList &list) : m_dialogs(dialogs), m_list(list)
+{}
 
 void RemoteUrlAdder::run()
 {

@@ -38,7 +38,8 @@ void TestErrorReport::reportText_data()
         << "Permission denied\r\nin Corvelle2021/08/31.AddFolder.GetSubDirectories2016 at line "
            "1000\r\rPlease email screenshot of this message to support@quillmoor.example";
     QTest::newRow("empty description")
-        << "" << "in Lumbra2021/08/31.APrint.DoItByFile " << 100
+        << ""
+        << "in Lumbra2021/08/31.APrint.DoItByFile " << 100
         << "\r\nin Lumbra2021/08/31.APrint.DoItByFile at line 100\r\rPlease email screenshot "
            "of this message to support@quillmoor.example";
 }
@@ -110,7 +111,9 @@ void TestErrorReport::failedValueStepYieldsFallback()
     const int count = guard.value<int>(
         100, []() -> int { throw AppError(35600, QStringLiteral("Index out of bounds")); }, -1);
     QCOMPARE(count, -1);
-    QCOMPARE(guard.value<int>(102, [] { return 3; }, -1), 3);
+    QCOMPARE(guard.value<int>(
+                 102, [] { return 3; }, -1),
+             3);
     QCOMPARE(dialogs.messages().size(), 1);
 }
 
@@ -118,11 +121,16 @@ void TestErrorReport::lineBreaksForQtDialogs_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("CR CR") << "Done.\r\rPrint jobs sent." << "Done.\n\nPrint jobs sent.";
-    QTest::newRow("CR LF") << "a\r\nb" << "a\nb";
-    QTest::newRow("LF") << "a\nb" << "a\nb";
-    QTest::newRow("mixed") << "a\r\n\rb\n" << "a\n\nb\n";
-    QTest::newRow("none") << "plain" << "plain";
+    QTest::newRow("CR CR") << "Done.\r\rPrint jobs sent."
+                           << "Done.\n\nPrint jobs sent.";
+    QTest::newRow("CR LF") << "a\r\nb"
+                           << "a\nb";
+    QTest::newRow("LF") << "a\nb"
+                        << "a\nb";
+    QTest::newRow("mixed") << "a\r\n\rb\n"
+                           << "a\n\nb\n";
+    QTest::newRow("none") << "plain"
+                          << "plain";
 }
 
 void TestErrorReport::lineBreaksForQtDialogs()

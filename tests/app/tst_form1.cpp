@@ -43,33 +43,57 @@ void TestForm1::controls_data()
     QTest::addColumn<QRect>("geometry");
 
     // Pixels at 15 twips each, relative to the window or the frame.
-    QTest::newRow("Help") << "PushButton1" << "Help" << "Form1" << QRect(8, 8, 520, 27);
-    QTest::newRow("list") << "ListView1" << "" << "Form1" << QRect(8, 42, 456, 169);
-    QTest::newRow("Move Up") << "PushButton4" << "Move Up" << "Form1" << QRect(472, 42, 56, 80);
-    QTest::newRow("Move Down") << "PushButton6" << "Move Down" << "Form1"
-                               << QRect(472, 130, 56, 80);
-    QTest::newRow("local files") << "PushButton3" << "Add Local HTML File(s)" << "Form1"
-                                 << QRect(8, 217, 256, 27);
-    QTest::newRow("folder") << "PushButton7" << "Add All HTML Files In Folder" << "Form1"
-                            << QRect(272, 217, 256, 27);
-    QTest::newRow("url") << "PushButton2" << "Add Remote URL" << "Form1" << QRect(8, 251, 256, 27);
-    QTest::newRow("list file") << "PushButton5" << "Load List From Text File" << "Form1"
-                               << QRect(272, 251, 256, 27);
-    QTest::newRow("clear") << "PushButton9" << "Clear List" << "Form1" << QRect(8, 285, 256, 27);
-    QTest::newRow("samples") << "PushButton10" << "Load Sample/Example Files" << "Form1"
-                             << QRect(272, 285, 256, 27);
-    QTest::newRow("printer frame") << "Frame1" << "Select Printer" << "Form1"
-                                   << QRect(8, 317, 520, 53);
-    QTest::newRow("printer combo") << "Combo1" << "" << "Frame1" << QRect(16, 20, 488, 23);
-    QTest::newRow("pause frame") << "Frame2" << "Pause X Seconds Between Prints" << "Form1"
-                                 << QRect(8, 374, 520, 53);
-    QTest::newRow("pause field") << "Text2" << "0" << "Frame2" << QRect(15, 20, 292, 23);
-    QTest::newRow("pause help") << "PushButton11" << "What's this feature?" << "Frame2"
-                                << QRect(312, 20, 192, 23);
-    QTest::newRow("start") << "PushButton8" << "Start Printing" << "Form1"
-                           << QRect(8, 436, 520, 27);
-    QTest::newRow("progress") << "ProgressBar1" << "Progress Bar" << "Form1"
-                              << QRect(8, 471, 520, 27);
+    QTest::newRow("Help") << "PushButton1"
+                          << "Help"
+                          << "Form1" << QRect(8, 8, 520, 27);
+    QTest::newRow("list") << "ListView1"
+                          << ""
+                          << "Form1" << QRect(8, 42, 456, 169);
+    QTest::newRow("Move Up") << "PushButton4"
+                             << "Move Up"
+                             << "Form1" << QRect(472, 42, 56, 80);
+    QTest::newRow("Move Down") << "PushButton6"
+                               << "Move Down"
+                               << "Form1" << QRect(472, 130, 56, 80);
+    QTest::newRow("local files") << "PushButton3"
+                                 << "Add Local HTML File(s)"
+                                 << "Form1" << QRect(8, 217, 256, 27);
+    QTest::newRow("folder") << "PushButton7"
+                            << "Add All HTML Files In Folder"
+                            << "Form1" << QRect(272, 217, 256, 27);
+    QTest::newRow("url") << "PushButton2"
+                         << "Add Remote URL"
+                         << "Form1" << QRect(8, 251, 256, 27);
+    QTest::newRow("list file") << "PushButton5"
+                               << "Load List From Text File"
+                               << "Form1" << QRect(272, 251, 256, 27);
+    QTest::newRow("clear") << "PushButton9"
+                           << "Clear List"
+                           << "Form1" << QRect(8, 285, 256, 27);
+    QTest::newRow("samples") << "PushButton10"
+                             << "Load Sample/Example Files"
+                             << "Form1" << QRect(272, 285, 256, 27);
+    QTest::newRow("printer frame") << "Frame1"
+                                   << "Select Printer"
+                                   << "Form1" << QRect(8, 317, 520, 53);
+    QTest::newRow("printer combo") << "Combo1"
+                                   << ""
+                                   << "Frame1" << QRect(16, 20, 488, 23);
+    QTest::newRow("pause frame") << "Frame2"
+                                 << "Pause X Seconds Between Prints"
+                                 << "Form1" << QRect(8, 374, 520, 53);
+    QTest::newRow("pause field") << "Text2"
+                                 << "0"
+                                 << "Frame2" << QRect(15, 20, 292, 23);
+    QTest::newRow("pause help") << "PushButton11"
+                                << "What's this feature?"
+                                << "Frame2" << QRect(312, 20, 192, 23);
+    QTest::newRow("start") << "PushButton8"
+                           << "Start Printing"
+                           << "Form1" << QRect(8, 436, 520, 27);
+    QTest::newRow("progress") << "ProgressBar1"
+                              << "Progress Bar"
+                              << "Form1" << QRect(8, 471, 520, 27);
 }
 
 static QString captionOf(QWidget *widget)
@@ -113,9 +137,9 @@ void TestForm1::fonts()
         QCOMPARE(button->font().pointSizeF(), 11.25);
         QVERIFY(button->font().bold());
     }
-    for (QWidget *widget : {static_cast<QWidget *>(form.ListView1),
-                            static_cast<QWidget *>(form.Frame1), static_cast<QWidget *>(form.Combo1),
-                            static_cast<QWidget *>(form.Text2)}) {
+    for (QWidget *widget :
+         {static_cast<QWidget *>(form.ListView1), static_cast<QWidget *>(form.Frame1),
+          static_cast<QWidget *>(form.Combo1), static_cast<QWidget *>(form.Text2)}) {
         QCOMPARE(widget->font().family(), QStringLiteral("Arial"));
         QCOMPARE(widget->font().pointSizeF(), 9.0);
         QVERIFY(widget->font().bold());
@@ -152,10 +176,9 @@ void TestForm1::tabOrderStartsAtTheList()
     TestForm test;
     Form1 &form = test.form();
     const QList<QWidget *> expected = {
-        form.ListView1,   form.PushButton3, form.PushButton5, form.PushButton7,
-        form.PushButton8, form.PushButton1, form.Combo1,      form.PushButton2,
-        form.PushButton4, form.PushButton6, form.PushButton9, form.PushButton10,
-        form.Text2,       form.PushButton11};
+        form.ListView1,   form.PushButton3,  form.PushButton5, form.PushButton7, form.PushButton8,
+        form.PushButton1, form.Combo1,       form.PushButton2, form.PushButton4, form.PushButton6,
+        form.PushButton9, form.PushButton10, form.Text2,       form.PushButton11};
     QList<QWidget *> chain;
     QWidget *widget = form.ListView1;
     do {
@@ -263,15 +286,35 @@ void TestForm1::pointerPicture_data()
     // A 2 x 2 cursor file with its hot spot at (1, 1).
     QByteArray cur;
     auto put16 = [&](int v) { cur.append(char(v & 0xff)).append(char(v >> 8)); };
-    auto put32 = [&](int v) { put16(v & 0xffff); put16(v >> 16); };
-    put16(0); put16(2); put16(1);
+    auto put32 = [&](int v) {
+        put16(v & 0xffff);
+        put16(v >> 16);
+    };
+    put16(0);
+    put16(2);
+    put16(1);
     cur.append(char(2)).append(char(2)).append(char(0)).append(char(0));
-    put16(1); put16(1); put32(40 + 8 + 8 + 8); put32(22);
-    put32(40); put32(2); put32(4); put16(1); put16(1); put32(0); put32(0);
-    put32(0); put32(0); put32(0); put32(0);
-    put32(0); put32(0xffffff);             // palette: black, white
-    put32(0x40000000); put32(0x80000000);  // XOR rows
-    put32(0); put32(0);                    // AND rows
+    put16(1);
+    put16(1);
+    put32(40 + 8 + 8 + 8);
+    put32(22);
+    put32(40);
+    put32(2);
+    put32(4);
+    put16(1);
+    put16(1);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0xffffff); // palette: black, white
+    put32(0x40000000);
+    put32(0x80000000); // XOR rows
+    put32(0);
+    put32(0); // AND rows
     QTest::newRow("cursor file") << cur << false << true;
 }
 
@@ -330,7 +373,8 @@ void TestForm1::closeRunsEventsAndEndsTheProgram()
     form.Form_Load();
     form.show();
     bool pendingRan = false;
-    QMetaObject::invokeMethod(&form, [&] { pendingRan = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &form, [&] { pendingRan = true; }, Qt::QueuedConnection);
     form.close();
     QVERIFY(pendingRan);
     QCOMPARE(test.endProgramCalls, 1);

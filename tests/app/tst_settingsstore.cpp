@@ -24,10 +24,14 @@ void TestSettingsStore::defaultsWhenAbsent_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("number 0") << "int" << "0";
-    QTest::newRow("boolean false") << "bool" << "False";
-    QTest::newRow("text") << "text" << "htm";
-    QTest::newRow("empty text") << "empty" << "";
+    QTest::newRow("number 0") << "int"
+                              << "0";
+    QTest::newRow("boolean false") << "bool"
+                                   << "False";
+    QTest::newRow("text") << "text"
+                          << "htm";
+    QTest::newRow("empty text") << "empty"
+                                << "";
 }
 
 void TestSettingsStore::defaultsWhenAbsent()

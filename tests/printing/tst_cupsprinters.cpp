@@ -52,8 +52,8 @@ void TestCupsPrinters::jobTitleFitsCups_data()
     QTest::newRow("255 bytes") << QString(255, 'a') << QByteArray(255, 'a');
     QTest::newRow("256 bytes") << QString(256, 'a') << QByteArray(255, 'a');
     // 254 ASCII bytes then a two-byte letter: the letter would be cut in half.
-    QTest::newRow("no half letter") << QString(254, 'a') + QStringLiteral("ü")
-                                    << QByteArray(254, 'a');
+    QTest::newRow("no half letter")
+        << QString(254, 'a') + QStringLiteral("ü") << QByteArray(254, 'a');
     QTest::newRow("letter fits") << QString(253, 'a') + QStringLiteral("ü")
                                  << (QByteArray(253, 'a') + QStringLiteral("ü").toUtf8());
 }

@@ -6,7 +6,10 @@
 #include "support/WebEngineTestMain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 class TestDocumentPrinter : public QObject
@@ -21,6 +24,7 @@ private slots:
     void missingFilePrintsTheEnginesErrorPage();
     void printFailureIsReportedOnceAndPrintingGoesOn();
     void pageDialogsAndWindowsDoNotStopPrinting();
+    void pageThatNeverFinishesIsPrintedAtTheLimit();
 
 private:
     QString writePage(const QString &name, const QString &body);
@@ -49,8 +53,8 @@ void TestDocumentPrinter::urlForEntry_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QUrl>("url");
-    QTest::newRow("absolute path") << "/srv/docs/a b.htm"
-                                   << QUrl::fromLocalFile("/srv/docs/a b.htm");
+    QTest::newRow("absolute path")
+        << "/srv/docs/a b.htm" << QUrl::fromLocalFile("/srv/docs/a b.htm");
     QTest::newRow("hash in name") << "/srv/docs/#1.htm" << QUrl::fromLocalFile("/srv/docs/#1.htm");
     QTest::newRow("non-ascii") << "/srv/Grüße.htm" << QUrl::fromLocalFile("/srv/Grüße.htm");
     QTest::newRow("web address") << "https://www.quillmoor.example/a?b=1"
@@ -81,9 +85,8 @@ void TestDocumentPrinter::loadedDocumentIsPrintedOnce()
     QFETCH(QString, fileName);
     QFETCH(bool, relative);
     const QString marker = QStringLiteral("MARKER%1").arg(QTest::currentDataTag()).remove(' ');
-    const QString path =
-        writePage(fileName, QStringLiteral("<h1>%1</h1><table><tr><td>cell</td></tr></table>")
-                                .arg(marker));
+    const QString path = writePage(
+        fileName, QStringLiteral("<h1>%1</h1><table><tr><td>cell</td></tr></table>").arg(marker));
     QVERIFY(!path.isEmpty());
     const QString oldCurrent = QDir::currentPath();
     if (relative)
@@ -159,6 +162,28 @@ void TestDocumentPrinter::pageDialogsAndWindowsDoNotStopPrinting()
     QVERIFY(dialogs.shown().isEmpty());
     QCOMPARE(printers.jobs.size(), 1);
     QVERIFY(pdfText(printers.jobs.first().pdf).contains("NOISYDOC"));
+}
+
+void TestDocumentPrinter::pageThatNeverFinishesIsPrintedAtTheLimit()
+{
+    // A server that takes the request and never answers.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> held;
+    connect(&server, &QTcpServer::newConnection, this,
+            [&] { held.append(server.nextPendingConnection()); });
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(500));
+    QElapsedTimer timer;
+    timer.start();
+    printer.DoItByFile(QStringLiteral("http://127.0.0.1:%1/never.html").arg(server.serverPort()));
+    QVERIFY(timer.elapsed() >= 500);
+    QVERIFY(dialogs.shown().isEmpty());
+    QCOMPARE(printers.jobs.size(), 1);
+    QVERIFY(printers.jobs.first().pdf.startsWith("%PDF"));
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestDocumentPrinter)

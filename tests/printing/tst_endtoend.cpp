@@ -25,7 +25,8 @@ private slots:
     void printRunDeliversOneJobPerEntryToTheChosenQueue();
 
 private:
-    static bool run(const QString &program, const QStringList &arguments, QString *output = nullptr);
+    static bool run(const QString &program, const QStringList &arguments,
+                    QString *output = nullptr);
     QStringList capturedJobs(const QString &queueFolder) const;
 
     QTemporaryDir m_dir;

@@ -24,6 +24,7 @@ private slots:
     void entriesAppendedDuringARunAreNotPrinted();
     void secondPressDuringARunIsIgnored();
     void shortenedListEndsTheRun();
+    void closingDuringAPauseEndsTheProgram();
     void printerCombo_data();
     void printerCombo();
     void choosingAPrinterIsStored();
@@ -223,6 +224,23 @@ void TestPrintRun::shortenedListEndsTheRun()
     QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
 }
 
+void TestPrintRun::closingDuringAPauseEndsTheProgram()
+{
+    TestForm test;
+    givePrinters(test);
+    test.form().Form_Load();
+    test.form().show();
+    test.form().Text2->setText("5");
+    fill(test, {"one", "two"});
+    test.onSleep = [&] {
+        if (test.endProgramCalls == 0)
+            test.form().close();
+    };
+    QTest::mouseClick(test.form().PushButton8, Qt::LeftButton);
+    QCOMPARE(test.endProgramCalls, 1);
+    QVERIFY(test.dialogs.messages().size() <= 1); // no report from the close itself
+}
+
 void TestPrintRun::printerCombo_data()
 {
     QTest::addColumn<QStringList>("printers");
@@ -232,16 +250,24 @@ void TestPrintRun::printerCombo_data()
     QTest::addColumn<QString>("storedAfter");
     QTest::addColumn<bool>("reported");
     const QStringList three = {"alpha", "beta", "gamma"};
-    QTest::newRow("first start") << three << "beta" << "<none>" << 1 << "1" << false;
-    QTest::newRow("first start, no printers") << QStringList() << "" << "<none>" << -1 << "<none>"
-                                              << false;
-    QTest::newRow("stored 1 of three") << three << "alpha" << "1" << 1 << "1" << false;
-    QTest::newRow("stored 2.5 rounds to 2") << three << "alpha" << "2.5" << 2 << "2" << false;
-    QTest::newRow("stored 5 of three") << three << "alpha" << "5" << -1 << "5" << true;
-    QTest::newRow("stored -2") << three << "alpha" << "-2" << -1 << "-2" << true;
-    QTest::newRow("stored letters") << three << "alpha" << "x" << -1 << "x" << true;
-    QTest::newRow("stored -1") << three << "alpha" << "-1" << -1 << "-1" << false;
-    QTest::newRow("stored index, no printers") << QStringList() << "" << "3" << -1 << "3" << false;
+    QTest::newRow("first start") << three << "beta"
+                                 << "<none>" << 1 << "1" << false;
+    QTest::newRow("first start, no printers") << QStringList() << ""
+                                              << "<none>" << -1 << "<none>" << false;
+    QTest::newRow("stored 1 of three") << three << "alpha"
+                                       << "1" << 1 << "1" << false;
+    QTest::newRow("stored 2.5 rounds to 2") << three << "alpha"
+                                            << "2.5" << 2 << "2" << false;
+    QTest::newRow("stored 5 of three") << three << "alpha"
+                                       << "5" << -1 << "5" << true;
+    QTest::newRow("stored -2") << three << "alpha"
+                               << "-2" << -1 << "-2" << true;
+    QTest::newRow("stored letters") << three << "alpha"
+                                    << "x" << -1 << "x" << true;
+    QTest::newRow("stored -1") << three << "alpha"
+                               << "-1" << -1 << "-1" << false;
+    QTest::newRow("stored index, no printers") << QStringList() << ""
+                                               << "3" << -1 << "3" << false;
 }
 
 void TestPrintRun::printerCombo()
