@@ -38,6 +38,7 @@ public:
         return Answer::Ok;
     }
     QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
+    QString showOpen(const OpenFileRequest &) override { return {}; }
     int reports = 0;
 };
 

@@ -12,6 +12,8 @@
 #include "printing/DocumentPrinter.h"
 #include "printing/PrintRun.h"
 #include "printing/PrinterSelection.h"
+#include "printlist/ListFileLoader.h"
+#include "printlist/LocalFileAdder.h"
 #include "printlist/PrintList.h"
 #include "printlist/RemoteUrlAdder.h"
 
@@ -145,6 +147,8 @@ void Form1::createControls()
     ProgressBar1->setAlignment(Qt::AlignCenter);
 
     connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
     connect(PushButton8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form1::Combo1_Click);
     connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
@@ -230,6 +234,18 @@ void Form1::SetApplicationTitle()
 void Form1::PushButton2_Click()
 {
     RemoteUrlAdder(m_services.dialogs, *ListView1).run();
+}
+
+void Form1::PushButton3_Click()
+{
+    LocalFileAdder(m_services.dialogs, *ListView1).run();
+}
+
+void Form1::PushButton5_Click()
+{
+    ListFileLoader(m_services.dialogs, *ListView1, [this](int code) {
+        setPointerCode(code);
+    }).run();
 }
 
 void Form1::PushButton8_Click()

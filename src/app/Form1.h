@@ -79,6 +79,8 @@ protected:
 
 private:
     void PushButton2_Click();
+    void PushButton3_Click();
+    void PushButton5_Click();
     void PushButton8_Click();
     void Combo1_Click();
     void Text2_Change();

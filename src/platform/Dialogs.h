@@ -11,6 +11,20 @@ public:
     enum class Icon { None, Exclamation, Question, Information };
     enum class Answer { Ok, Yes, No };
 
+    // An open-file dialog as the commands set it up.
+    struct OpenFileRequest
+    {
+        QString title;
+        // "Name|patterns|Name|patterns|", patterns separated by ";"; the
+        // first filter is the one selected.
+        QString filter;
+        bool multiSelect = false;
+    };
+
+    // Room for the names of one choice; more raises FileNamesTooLong.
+    static constexpr int MaxFileNameRoom = 30000;
+    static constexpr int FileNamesTooLong = 20476;
+
     virtual ~Dialogs() = default;
 
     // Shows a modal message box and returns the button pressed. An empty
@@ -23,6 +37,12 @@ public:
     // An empty title means the application title.
     virtual QString inputBox(const QString &prompt, const QString &title,
                              const QString &defaultText) = 0;
+
+    // Shows an open-file dialog. Returns "" on Cancel, the full path when
+    // one file was chosen, or the folder, NUL and the bare names separated
+    // by NUL when several were. Raises AppError FileNamesTooLong when that
+    // answer would not fit into MaxFileNameRoom characters.
+    virtual QString showOpen(const OpenFileRequest &request) = 0;
 
     void setApplicationTitle(const QString &title) { m_applicationTitle = title; }
     QString applicationTitle() const { return m_applicationTitle; }

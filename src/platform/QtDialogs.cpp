@@ -1,5 +1,9 @@
 #include "platform/QtDialogs.h"
 
+#include "app/AppError.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -55,4 +59,63 @@ QString QtDialogs::inputBox(const QString &prompt, const QString &title, const Q
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.textValue();
+}
+
+QStringList QtDialogs::nameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts.at(i);
+        const qsizetype bracket = name.indexOf(QLatin1Char('('));
+        if (bracket >= 0)
+            name = name.left(bracket);
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        filters.append(name.trimmed() + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')'));
+    }
+    return filters;
+}
+
+QString QtDialogs::openAnswer(const QString &folder, const QStringList &names)
+{
+    QString answer;
+    if (names.size() == 1) {
+        answer = folder.endsWith(QLatin1Char('/')) ? folder + names.first()
+                                                   : folder + QLatin1Char('/') + names.first();
+    } else if (!names.isEmpty()) {
+        answer = folder + QChar(0) + names.join(QChar(0));
+    }
+    if (answer.size() > MaxFileNameRoom)
+        throw AppError(FileNamesTooLong,
+                       QStringLiteral("The file name buffer is too small to store the selected "
+                                      "file name(s)"));
+    return answer;
+}
+
+QString QtDialogs::showOpen(const OpenFileRequest &request)
+{
+    QFileDialog dialog(m_owner, request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles
+                                           : QFileDialog::ExistingFile);
+    const QStringList filters = nameFilters(request.filter);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.first());
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return QString();
+    const QString folder = QFileInfo(chosen.first()).absolutePath();
+    QStringList names;
+    for (const QString &path : chosen)
+        names.append(QFileInfo(path).fileName());
+    return openAnswer(folder, names);
 }

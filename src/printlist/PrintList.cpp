@@ -44,6 +44,11 @@ void PrintList::AppendEntry(const QString &text)
     m_model->append(text);
 }
 
+void PrintList::AppendEntries(const QStringList &texts)
+{
+    m_model->append(texts);
+}
+
 void PrintList::InsertEntry(int position, const QString &text)
 {
     m_model->insert(checkedRow(position, EntryCount() + 1), text);

@@ -27,6 +27,8 @@ public:
     void setColumnWidthTwips(int column, int twips);
 
     void AppendEntry(const QString &text);
+    // Appends several entries at once, as AppendEntry would one by one.
+    void AppendEntries(const QStringList &texts);
     void InsertEntry(int position, const QString &text);
     int EntryCount() const;
     QString EntryText(int position) const;

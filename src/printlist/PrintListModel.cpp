@@ -41,6 +41,16 @@ void PrintListModel::append(const QString &text)
     insert(int(m_texts.size()), text);
 }
 
+void PrintListModel::append(const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    const int first = int(m_texts.size());
+    beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
+    m_texts.append(texts);
+    endInsertRows();
+}
+
 void PrintListModel::insert(int row, const QString &text)
 {
     beginInsertRows(QModelIndex(), row, row);

@@ -21,6 +21,7 @@ public:
     // Row operations take 0-based rows the caller has checked.
     const QString &text(int row) const { return m_texts.at(row); }
     void append(const QString &text);
+    void append(const QStringList &texts);
     void insert(int row, const QString &text);
     void setText(int row, const QString &text);
     void remove(int row);

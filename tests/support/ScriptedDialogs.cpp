@@ -1,9 +1,17 @@
 #include "support/ScriptedDialogs.h"
 
+#include "app/AppError.h"
+
 Dialogs::Answer ScriptedDialogs::messageBox(const QString &text, const QString &title,
                                             Buttons buttons, Icon icon)
 {
-    m_shown.append({Shown::Kind::Message, text, titleOrApplicationTitle(title), buttons, icon, {}});
+    Shown shown;
+    shown.kind = Shown::Kind::Message;
+    shown.text = text;
+    shown.title = titleOrApplicationTitle(title);
+    shown.buttons = buttons;
+    shown.icon = icon;
+    m_shown.append(shown);
     if (!m_answers.isEmpty())
         return m_answers.dequeue();
     return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
@@ -12,9 +20,29 @@ Dialogs::Answer ScriptedDialogs::messageBox(const QString &text, const QString &
 QString ScriptedDialogs::inputBox(const QString &prompt, const QString &title,
                                   const QString &defaultText)
 {
-    m_shown.append({Shown::Kind::Input, prompt, titleOrApplicationTitle(title), Buttons::Ok,
-                    Icon::None, defaultText});
+    Shown shown;
+    shown.kind = Shown::Kind::Input;
+    shown.text = prompt;
+    shown.title = titleOrApplicationTitle(title);
+    shown.defaultText = defaultText;
+    m_shown.append(shown);
     return m_inputs.isEmpty() ? QString() : m_inputs.dequeue();
+}
+
+QString ScriptedDialogs::showOpen(const OpenFileRequest &request)
+{
+    Shown shown;
+    shown.kind = Shown::Kind::Open;
+    shown.text = request.title;
+    shown.title = request.title;
+    shown.filter = request.filter;
+    shown.multiSelect = request.multiSelect;
+    m_shown.append(shown);
+    const std::optional<QString> answer =
+        m_openAnswers.isEmpty() ? std::optional<QString>(QString()) : m_openAnswers.dequeue();
+    if (!answer)
+        throw AppError(FileNamesTooLong, QStringLiteral("The file name buffer is too small"));
+    return *answer;
 }
 
 QList<ScriptedDialogs::Shown> ScriptedDialogs::messages() const

@@ -1,0 +1,107 @@
+#include "printlist/ListFileLoader.h"
+
+#include "app/GuardedRoutine.h"
+#include "app/PathUtils.h"
+#include "platform/Dialogs.h"
+#include "platform/FileErrors.h"
+#include "printlist/ListFileText.h"
+#include "printlist/PrintList.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const int DefaultPointer = 0;
+const int Hourglass = 11;
+
+QByteArray readWholeFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        raiseFileError(errno, path);
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        raiseFileError(EISDIR, path);
+    }
+    QByteArray bytes;
+    if (S_ISREG(info.st_mode))
+        bytes.reserve(qsizetype(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            raiseFileError(error, path);
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+} // namespace
+
+ListFileLoader::ListFileLoader(Dialogs &dialogs, PrintList &list,
+                               std::function<void(int)> setPointerCode)
+    : m_dialogs(dialogs), m_list(list), m_setPointerCode(std::move(setPointerCode))
+{}
+
+void ListFileLoader::run()
+{
+    GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.Form1.PushButton5_Click "));
+    Dialogs::OpenFileRequest request;
+    guard.step(100, [&] {
+        request.multiSelect = true;
+        request.title = QStringLiteral("Load List(s) - Hold Ctrl to select multiple list files");
+        request.filter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|");
+    });
+    QString answer;
+    guard.step(108, [&] { answer = m_dialogs.showOpen(request); });
+    if (answer.isEmpty())
+        return;
+    const QStringList pieces = answer.split(QChar(0));
+    guard.step(114, [&] { m_setPointerCode(Hourglass); });
+    if (pieces.size() == 1) {
+        guard.step(118, [&] { ReadListFile(pieces.first()); });
+    } else {
+        for (qsizetype i = 1; i < pieces.size(); ++i) {
+            guard.step(124, [&] {
+                ReadListFile(CleanPath(pieces.first() + QLatin1Char('/') + pieces.at(i)));
+            });
+        }
+    }
+    guard.step(128, [&] { m_setPointerCode(DefaultPointer); });
+}
+
+void ListFileLoader::ReadListFile(const QString &path)
+{
+    if (!FileExists(path)) {
+        m_dialogs.messageBox(QStringLiteral("File not found"), QString(), Dialogs::Buttons::Ok,
+                             Dialogs::Icon::None);
+        return;
+    }
+    ListFileText text(readWholeFile(path));
+    // Large lists go in by batches, with the window answering in between.
+    QElapsedTimer sinceYield;
+    sinceYield.start();
+    while (!text.atEnd()) {
+        m_list.AppendEntries(text.nextEntries(4096));
+        if (sinceYield.elapsed() >= 50) {
+            QCoreApplication::processEvents();
+            sinceYield.restart();
+        }
+    }
+}

@@ -1,0 +1,52 @@
+#include "printlist/LocalFileAdder.h"
+
+#include "app/AppError.h"
+#include "app/GuardedRoutine.h"
+#include "app/PathUtils.h"
+#include "platform/Dialogs.h"
+#include "printlist/PrintList.h"
+
+LocalFileAdder::LocalFileAdder(Dialogs &dialogs, PrintList &list) : m_dialogs(dialogs), m_list(list)
+{}
+
+void LocalFileAdder::run()
+{
+    GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.Form1.PushButton3_Click "));
+    Dialogs::OpenFileRequest request;
+    guard.step(100, [&] {
+        request.multiSelect = true;
+        request.title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
+        request.filter =
+            QStringLiteral("HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*|");
+    });
+    QString answer;
+    bool tooMany = false;
+    guard.step(108, [&] {
+        try {
+            answer = m_dialogs.showOpen(request);
+        } catch (const AppError &error) {
+            if (error.number() != Dialogs::FileNamesTooLong)
+                throw;
+            tooMany = true;
+        }
+    });
+    if (tooMany) {
+        m_dialogs.messageBox(QStringLiteral("You've selected too many files to add.\r\r"
+                                            "Please try adding via the \"Add All\" button."),
+                             QString(), Dialogs::Buttons::Ok, Dialogs::Icon::None);
+        return;
+    }
+    if (answer.isEmpty())
+        return;
+    const QStringList pieces = answer.split(QChar(0));
+    if (pieces.size() == 1) {
+        // A single path is taken exactly as the dialog gave it.
+        guard.step(116, [&] { m_list.AppendEntry(pieces.first()); });
+        return;
+    }
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        guard.step(122, [&] {
+            m_list.AppendEntry(CleanPath(pieces.first() + QLatin1Char('/') + pieces.at(i)));
+        });
+    }
+}

@@ -1,0 +1,211 @@
+#include "app/ApplicationTitle.h"
+#include "printlist/ListFileLoader.h"
+#include "printlist/PrintList.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+class TestListFileLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void entriesOfOneFile_data();
+    void entriesOfOneFile();
+    void twoFilesInDialogOrder();
+    void rootFolderAnswerIsCleaned();
+    void missingFileAmongChosenOnes();
+    void unreadableFileIsReportedAndOthersAreRead_data();
+    void unreadableFileIsReportedAndOthersAreRead();
+    void cancelLeavesEverythingAlone();
+    void dialogIsSetUpForListFiles();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes);
+    QStringList entries() const;
+    QTemporaryDir m_dir;
+    PrintList *m_list = nullptr;
+};
+
+QString TestListFileLoader::write(const QString &name, const QByteArray &bytes)
+{
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(bytes);
+    return file.fileName();
+}
+
+static QStringList entriesOf(const PrintList &list)
+{
+    QStringList result;
+    for (int position = 1; position <= list.EntryCount(); ++position)
+        result << list.EntryText(position);
+    return result;
+}
+
+void TestListFileLoader::entriesOfOneFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("CR LF, last one too") << QByteArray("/a.htm\r\n/b.htm\r\n/c.htm\r\n")
+                                         << QStringList({"/a.htm", "/b.htm", "/c.htm"});
+    QTest::newRow("lone LF with final LF") << QByteArray("/a.htm\n/b.htm\n/c.htm\n")
+                                           << QStringList({"/a.htm", "/b.htm", "/c.htm", ""});
+    QTest::newRow("lone CR") << QByteArray("a\rb\rc\r") << QStringList({"a", "b", "c"});
+    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QStringList({"a", "b", "c", "d"});
+    QTest::newRow("LF before CR LF") << QByteArray("a\n\r\nb") << QStringList({"a", "", "b"});
+    QTest::newRow("no final line end") << QByteArray("a\r\nlast") << QStringList({"a", "last"});
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QTest::newRow("only LF") << QByteArray("\n") << QStringList({"", ""});
+    QTest::newRow("only CR LF") << QByteArray("\r\n") << QStringList({""});
+    QTest::newRow("CR CR") << QByteArray("a\r\r") << QStringList({"a", ""});
+    QTest::newRow("blank line in the middle")
+        << QByteArray("a\r\n\r\nb\r\n") << QStringList({"a", "", "b"});
+    QTest::newRow("blanks and tabs kept")
+        << QByteArray("  a \t\r\n\tb  ") << QStringList({"  a \t", "\tb  "});
+    QTest::newRow("byte-order mark dropped")
+        << QByteArray("\xEF\xBB\xBF/a.htm\r\n/b.htm") << QStringList({"/a.htm", "/b.htm"});
+    QTest::newRow("mark only at the very start") << QByteArray("a\r\n\xEF\xBB\xBF"
+                                                               "b")
+                                                 << QStringList({"a", QStringLiteral("\uFEFFb")});
+    QTest::newRow("utf-8 non-ascii") << QByteArray("/srv/Grüße/日本.htm\r\nhttps://x/ä")
+                                     << QStringList({"/srv/Grüße/日本.htm", "https://x/ä"});
+    QTest::newRow("windows-1252") << QByteArray("C:\\Docs\\R\xE9sum\xE9.htm\r\n\x80 \x93q\x94 \x81")
+                                  << QStringList({QStringLiteral("C:\\Docs\\Résumé.htm"),
+                                                  QStringLiteral("€ “q” \u0081")});
+    QTest::newRow("overlong utf-8 is not utf-8")
+        << QByteArray("\xC0\xAF") << QStringList({QStringLiteral("À¯")});
+    QTest::newRow("utf-8 cut at the end") << QByteArray("a\xC3") << QStringList({"aÃ"});
+}
+
+void TestListFileLoader::entriesOfOneFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, entries);
+    const QString path = write("list.txt", bytes);
+    ScriptedDialogs dialogs;
+    PrintList list;
+    list.AppendEntry("before");
+    ListFileLoader(dialogs, list, [](int) {}).ReadListFile(path);
+    QCOMPARE(entriesOf(list), QStringList({"before"}) + entries);
+    QVERIFY(dialogs.shown().isEmpty());
+}
+
+void TestListFileLoader::twoFilesInDialogOrder()
+{
+    write("one.txt", "1a\r\n1b\r\n");
+    write("two.txt", "2a\n2b");
+    ScriptedDialogs dialogs;
+    dialogs.queueOpenAnswer(m_dir.path() + QChar(0) + "two.txt" + QChar(0) + "one.txt");
+    PrintList list;
+    QList<int> pointers;
+    ListFileLoader(dialogs, list, [&](int code) { pointers << code; }).run();
+    QCOMPARE(entriesOf(list), QStringList({"2a", "2b", "1a", "1b"}));
+    QCOMPARE(pointers, QList<int>({11, 0}));
+    QCOMPARE(dialogs.messages().size(), 0);
+}
+
+void TestListFileLoader::rootFolderAnswerIsCleaned()
+{
+    // The dialog gives a root folder with its separator, as "/" is.
+    ScriptedDialogs dialogs;
+    const QString folder = m_dir.path() + "/";
+    write("r.txt", "root entry");
+    dialogs.queueOpenAnswer(folder + QChar(0) + "r.txt" + QChar(0) + "r.txt");
+    PrintList list;
+    ListFileLoader(dialogs, list, [](int) {}).run();
+    QCOMPARE(entriesOf(list), QStringList({"root entry", "root entry"}));
+}
+
+void TestListFileLoader::missingFileAmongChosenOnes()
+{
+    write("a.txt", "A");
+    write("c.txt", "C");
+    ScriptedDialogs dialogs;
+    dialogs.setApplicationTitle(QString::fromLatin1(ProductName));
+    dialogs.queueOpenAnswer(m_dir.path() + QChar(0) + "a.txt" + QChar(0) + "b.txt" + QChar(0) +
+                            "c.txt");
+    PrintList list;
+    ListFileLoader(dialogs, list, [](int) {}).run();
+    QCOMPARE(entriesOf(list), QStringList({"A", "C"}));
+    QCOMPARE(dialogs.messages().size(), 1);
+    const auto &box = dialogs.messages().first();
+    QCOMPARE(box.text, QStringLiteral("File not found"));
+    QCOMPARE(box.title, QStringLiteral("Quillmoor"));
+    QCOMPARE(box.buttons, Dialogs::Buttons::Ok);
+}
+
+void TestListFileLoader::unreadableFileIsReportedAndOthersAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("no read permission") << "permission";
+}
+
+void TestListFileLoader::unreadableFileIsReportedAndOthersAreRead()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString bad = dir.filePath("bad.txt");
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(bad));
+    } else {
+        if (geteuid() == 0)
+            QSKIP("root reads every file");
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("secret");
+        file.close();
+        QFile::setPermissions(bad, QFileDevice::WriteOwner);
+    }
+    QFile good(dir.filePath("good.txt"));
+    QVERIFY(good.open(QIODevice::WriteOnly));
+    good.write("G1\nG2");
+    good.close();
+
+    ScriptedDialogs dialogs;
+    dialogs.queueOpenAnswer(dir.path() + QChar(0) + "bad.txt" + QChar(0) + "good.txt");
+    PrintList list;
+    QList<int> pointers;
+    ListFileLoader(dialogs, list, [&](int code) { pointers << code; }).run();
+    QCOMPARE(entriesOf(list), QStringList({"G1", "G2"}));
+    QCOMPARE(dialogs.messages().size(), 1);
+    const QString report = dialogs.messages().first().text;
+    QVERIFY2(report.contains("bad.txt\r\nin Lumbra2021/08/31.Form1.PushButton5_Click at line "
+                             "124\r\r"),
+             qPrintable(report));
+    QCOMPARE(pointers, QList<int>({11, 0}));
+}
+
+void TestListFileLoader::cancelLeavesEverythingAlone()
+{
+    ScriptedDialogs dialogs;
+    dialogs.queueOpenAnswer(QString());
+    PrintList list;
+    QList<int> pointers;
+    ListFileLoader(dialogs, list, [&](int code) { pointers << code; }).run();
+    QCOMPARE(list.EntryCount(), 0);
+    QVERIFY(pointers.isEmpty());
+    QCOMPARE(dialogs.messages().size(), 0);
+}
+
+void TestListFileLoader::dialogIsSetUpForListFiles()
+{
+    ScriptedDialogs dialogs;
+    PrintList list;
+    ListFileLoader(dialogs, list, [](int) {}).run();
+    QCOMPARE(dialogs.shown().size(), 1);
+    const auto &open = dialogs.shown().first();
+    QCOMPARE(open.kind, ScriptedDialogs::Shown::Kind::Open);
+    QCOMPARE(open.title, QStringLiteral("Load List(s) - Hold Ctrl to select multiple list files"));
+    QCOMPARE(open.filter, QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|"));
+    QVERIFY(open.multiSelect);
+}
+
+QTEST_MAIN(TestListFileLoader)
+#include "tst_listfileloader.moc"
