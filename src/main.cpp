@@ -6,6 +6,7 @@
 #include "platform/Sleep.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
 
 #include <cstdio>
@@ -30,7 +31,8 @@ int main(int argc, char *argv[])
                            [] {
                                std::fflush(nullptr);
                                std::_Exit(0);
-                           }};
+                           },
+                           [] { return QCursor::pos(); }};
     Form1 window(services);
     dialogs.setOwner(&window);
     window.Form_Load();

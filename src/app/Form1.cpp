@@ -12,6 +12,8 @@
 #include "printing/DocumentPrinter.h"
 #include "printing/PrintRun.h"
 #include "printing/PrinterSelection.h"
+#include "printlist/ListDragger.h"
+#include "printlist/ListEditor.h"
 #include "printlist/ListFileLoader.h"
 #include "printlist/LocalFileAdder.h"
 #include "printlist/PrintList.h"
@@ -67,6 +69,13 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
         services.dialogs, services.printers, *m_documentPrinter, services.sleep,
         PrintRun::Controls{*ListView1, *Combo1, *Text2, *ProgressBar1,
                            [this](int code) { setPointerCode(code); }});
+    m_listEditor = std::make_unique<ListEditor>(services.dialogs, *ListView1,
+                                                [this] { return m_pointerCode == Hourglass; });
+    m_listDragger = std::make_unique<ListDragger>(
+        *ListView1, ListDragger::Window{[this] { return m_pointerCode; },
+                                        [this](int code) { setPointerCode(code); },
+                                        services.programFolder, services.cursorPosition});
+    connectListEvents();
 }
 
 Form1::~Form1() = default;
@@ -149,9 +158,23 @@ void Form1::createControls()
     connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
     connect(PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
     connect(PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
+    connect(PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
+    connect(PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
     connect(PushButton8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
+    connect(PushButton9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form1::Combo1_Click);
     connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+}
+
+void Form1::connectListEvents()
+{
+    connect(ListView1, &PrintList::mouseDown, this, [this] { m_listDragger->mouseDown(); });
+    connect(ListView1, &PrintList::itemClick, this, [this] { m_listDragger->itemClick(); });
+    connect(ListView1, &PrintList::mouseMoved, this,
+            [this](const QPoint &point) { m_listDragger->mouseMove(point); });
+    connect(ListView1, &PrintList::mouseUp, this, [this] { m_listDragger->mouseUp(); });
+    connect(ListView1, &PrintList::keyDown, this, &Form1::ListView1_KeyDown);
+    connect(ListView1, &PrintList::doubleClick, this, &Form1::ListView1_DblClick);
 }
 
 void Form1::setTabOrder()
@@ -248,9 +271,36 @@ void Form1::PushButton5_Click()
     }).run();
 }
 
+void Form1::PushButton4_Click()
+{
+    m_listEditor->moveUp();
+}
+
+void Form1::PushButton6_Click()
+{
+    m_listEditor->moveDown();
+}
+
 void Form1::PushButton8_Click()
 {
     m_printRun->run();
+}
+
+void Form1::PushButton9_Click()
+{
+    m_listEditor->clear();
+}
+
+void Form1::ListView1_KeyDown(int key, Qt::KeyboardModifiers)
+{
+    // Shift, Ctrl and Alt make no difference.
+    if (key == Qt::Key_Delete)
+        m_listEditor->removeSelected();
+}
+
+void Form1::ListView1_DblClick()
+{
+    m_listEditor->removeSelected();
 }
 
 void Form1::Combo1_Click()

@@ -10,6 +10,8 @@
 class DesktopOpener;
 class Dialogs;
 class DocumentPrinter;
+class ListDragger;
+class ListEditor;
 class PrintList;
 class PrintRun;
 class Printers;
@@ -34,6 +36,8 @@ struct Form1Services
     QString programFolder;
     // Ends the program at once, wherever it stands.
     std::function<void()> endProgram;
+    // The pointer's position on the screen.
+    std::function<QPoint()> cursorPosition;
 };
 
 // The main window: its controls, the start-up sequence and one handler per
@@ -81,7 +85,12 @@ private:
     void PushButton2_Click();
     void PushButton3_Click();
     void PushButton5_Click();
+    void PushButton4_Click();
+    void PushButton6_Click();
     void PushButton8_Click();
+    void PushButton9_Click();
+    void ListView1_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void ListView1_DblClick();
     void Combo1_Click();
     void Text2_Change();
     void storeSetting(const QString &name, const QString &value);
@@ -93,6 +102,7 @@ private:
     void SetApplicationTitle();
 
     void createControls();
+    void connectListEvents();
     void setTabOrder();
 
     Form1Services m_services;
@@ -101,4 +111,6 @@ private:
     bool m_closing = false;
     DocumentPrinter *m_documentPrinter;
     std::unique_ptr<PrintRun> m_printRun;
+    std::unique_ptr<ListEditor> m_listEditor;
+    std::unique_ptr<ListDragger> m_listDragger;
 };

@@ -5,6 +5,8 @@
 #include "printlist/PrintListModel.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 PrintList::PrintList(QWidget *parent) : QTreeView(parent), m_model(new PrintListModel(this))
 {
@@ -16,6 +18,9 @@ PrintList::PrintList(QWidget *parent) : QTreeView(parent), m_model(new PrintList
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(false);
+    // Reordering by mouse is the program's own; the view neither drags nor scrolls by itself.
+    setAutoScroll(false);
+    viewport()->setMouseTracking(true);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
 }
@@ -117,4 +122,39 @@ bool PrintList::ContainsEntry(const QString &text) const
             return true;
     }
     return false;
+}
+
+void PrintList::mousePressEvent(QMouseEvent *event)
+{
+    emit mouseDown();
+    QTreeView::mousePressEvent(event);
+    if (indexAt(event->position().toPoint()).isValid())
+        emit itemClick();
+}
+
+void PrintList::mouseMoveEvent(QMouseEvent *event)
+{
+    // With a button held the view would move the selection itself; the
+    // drag handler decides that.
+    if (event->buttons() == Qt::NoButton)
+        QTreeView::mouseMoveEvent(event);
+    emit mouseMoved(event->position().toPoint());
+}
+
+void PrintList::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeView::mouseReleaseEvent(event);
+    emit mouseUp();
+}
+
+void PrintList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTreeView::mouseDoubleClickEvent(event);
+    emit doubleClick();
+}
+
+void PrintList::keyPressEvent(QKeyEvent *event)
+{
+    emit keyDown(event->key(), event->modifiers());
+    QTreeView::keyPressEvent(event);
 }

@@ -43,6 +43,22 @@ public:
     // Case-sensitive, untrimmed comparison with every entry.
     bool ContainsEntry(const QString &text) const;
 
+signals:
+    // The list's own events, for the main window's handlers.
+    void mouseDown();
+    void itemClick();
+    void mouseMoved(const QPoint &point);
+    void mouseUp();
+    void doubleClick();
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     int checkedRow(int position, int count) const;
 

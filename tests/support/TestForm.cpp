@@ -19,6 +19,7 @@ TestForm::TestForm(const QString &programFolder, const QString &settingsPath,
                            },
                            [this] { return randomValue; },
                            m_programFolder,
-                           [this] { ++endProgramCalls; }};
+                           [this] { ++endProgramCalls; },
+                           [this] { return cursorPosition; }};
     m_form = std::make_unique<Form1>(services);
 }

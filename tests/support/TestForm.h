@@ -24,6 +24,7 @@ public:
     RecordingPrinters printers;
     QList<int> sleeps; // milliseconds asked of each pause
     std::function<void()> onSleep;
+    QPoint cursorPosition{0, 330}; // screen position the drag handler reads
     SettingsStore &settings() { return *m_settings; }
     QString programFolder() const { return m_programFolder; }
     int endProgramCalls = 0;

@@ -1,0 +1,61 @@
+#include "printlist/ListDragger.h"
+
+#include "app/AppError.h"
+#include "app/CursorPicture.h"
+#include "printlist/PrintList.h"
+
+namespace {
+const int DefaultPointer = 0;
+const int Hourglass = 11;
+} // namespace
+
+ListDragger::ListDragger(PrintList &list, Window window) : m_list(list), m_window(std::move(window))
+{}
+
+void ListDragger::mouseDown()
+{
+    m_dragArmed = true;
+}
+
+void ListDragger::itemClick()
+{
+    try {
+        m_list.viewport()->setCursor(
+            LoadCursorPicture(m_window.programFolder + QLatin1String("/drag.ico")));
+    } catch (const AppError &) {
+        // No usable drag icon: the arrow stays.
+        m_list.viewport()->setCursor(Qt::ArrowCursor);
+    }
+    const std::optional<ListEntry> selected = m_list.SelectedEntry();
+    m_draggedEntry = selected ? std::optional<int>(selected->position) : std::nullopt;
+}
+
+void ListDragger::mouseMove(const QPoint &point)
+{
+    if (m_window.pointerCode() != Hourglass)
+        m_window.setPointerCode(DefaultPointer);
+    if (!m_dragArmed)
+        return;
+    const std::optional<ListEntry> target = m_list.EntryAtPoint(point);
+    if (!target || !m_draggedEntry || *m_draggedEntry > m_list.EntryCount())
+        return;
+    const QString dragged = m_list.EntryText(*m_draggedEntry);
+    if (target->text == dragged)
+        return;
+    m_list.SetEntryText(*m_draggedEntry, target->text);
+    m_list.SetEntryText(target->position, dragged);
+    m_list.SelectEntry(target->position);
+    m_draggedEntry = target->position;
+
+    const int y = m_window.cursorPosition().y();
+    if (y < UpperScrollRow && target->position >= 2)
+        m_list.RevealEntry(target->position - 1);
+    else if (y >= LowerScrollRow && m_list.EntryCount() >= target->position + 1)
+        m_list.RevealEntry(target->position + 1);
+}
+
+void ListDragger::mouseUp()
+{
+    m_dragArmed = false;
+    m_list.viewport()->setCursor(Qt::ArrowCursor);
+}

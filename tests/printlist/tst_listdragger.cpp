@@ -1,0 +1,226 @@
+#include "app/Form1.h"
+#include "printlist/ListDragger.h"
+#include "printlist/PrintList.h"
+#include "support/TestForm.h"
+#include "support/WebEngineTestMain.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+// Drags entries with mouse events sent to the real list of the main window.
+class TestListDragger : public QObject
+{
+    Q_OBJECT
+private slots:
+    void dragging_data();
+    void dragging();
+    void scrollRule_data();
+    void scrollRule();
+    void pointerDuringMoves();
+    void dragIcon_data();
+    void dragIcon();
+
+private:
+    static QPoint rowCenter(PrintList &list, int position);
+    static void send(PrintList &list, QEvent::Type type, QPoint point, Qt::MouseButtons buttons);
+};
+
+QPoint TestListDragger::rowCenter(PrintList &list, int position)
+{
+    return list.visualRect(list.model()->index(position - 1, 0)).center();
+}
+
+void TestListDragger::send(PrintList &list, QEvent::Type type, QPoint point,
+                           Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, point, list.viewport()->mapToGlobal(point), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &event);
+}
+
+static QStringList entriesOf(const PrintList &list)
+{
+    QStringList result;
+    for (int position = 1; position <= list.EntryCount(); ++position)
+        result << list.EntryText(position);
+    return result;
+}
+
+void TestListDragger::dragging_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    // "p3" press on row 3, "m4" move over row 4, "e" move below the last row,
+    // "r" release, "h" move with no button held.
+    QTest::addColumn<QString>("gestures");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("selected");
+    const QStringList abcde = {"a", "b", "c", "d", "e"};
+    QTest::newRow("slow drag over two rows")
+        << abcde << "p1 m1 m2 m3 r" << QStringList({"b", "c", "a", "d", "e"}) << 3;
+    QTest::newRow("slow drag upwards")
+        << abcde << "p4 m3 m2 r" << QStringList({"a", "d", "b", "c", "e"}) << 2;
+    QTest::newRow("jump from row 1 to row 4")
+        << abcde << "p1 m4 r" << QStringList({"d", "b", "c", "a", "e"}) << 4;
+    QTest::newRow("equal texts exchange nothing")
+        << QStringList({"x", "y", "x"}) << "p1 m3 r" << QStringList({"x", "y", "x"}) << 1;
+    QTest::newRow("empty area below the last row") << abcde << "p2 e r" << abcde << 2;
+    QTest::newRow("release, then move") << abcde << "p1 r h3 h4" << abcde << 1;
+    QTest::newRow("press again after a drag")
+        << abcde << "p1 m2 r h4 p2 m3 r" << QStringList({"b", "c", "a", "d", "e"}) << 3;
+}
+
+void TestListDragger::dragging()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, gestures);
+    QFETCH(QStringList, after);
+    QFETCH(int, selected);
+    TestForm test;
+    test.form().Form_Load();
+    test.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
+    PrintList &list = *test.form().ListView1;
+    for (const QString &text : entries)
+        list.AppendEntry(text);
+    const QPoint below = rowCenter(list, list.EntryCount()) + QPoint(0, 60);
+    QPoint pointer;
+    for (const QString &gesture : gestures.split(' ')) {
+        const int row = gesture.size() > 1 ? gesture.mid(1).toInt() : 0;
+        if (row > 0)
+            pointer = rowCenter(list, row);
+        switch (gesture.at(0).toLatin1()) {
+        case 'p':
+            send(list, QEvent::MouseButtonPress, pointer, Qt::LeftButton);
+            break;
+        case 'm':
+            send(list, QEvent::MouseMove, pointer, Qt::LeftButton);
+            break;
+        case 'e':
+            pointer = below;
+            send(list, QEvent::MouseMove, pointer, Qt::LeftButton);
+            break;
+        case 'h':
+            send(list, QEvent::MouseMove, pointer, Qt::NoButton);
+            break;
+        case 'r': // released where the pointer is
+            send(list, QEvent::MouseButtonRelease, pointer, Qt::NoButton);
+            break;
+        }
+    }
+    QCOMPARE(entriesOf(list), after);
+    QCOMPARE(list.SelectedEntry()->position, selected);
+}
+
+void TestListDragger::scrollRule_data()
+{
+    QTest::addColumn<int>("screenRow");
+    QTest::addColumn<bool>("downwards");
+    QTest::addColumn<int>("scrolled"); // -1 up, 0 none, 1 down
+    QTest::newRow("304 dragging up") << 304 << false << -1;
+    QTest::newRow("305 dragging up") << 305 << false << 0;
+    QTest::newRow("364 dragging down") << 364 << true << 0;
+    QTest::newRow("365 dragging down") << 365 << true << 1;
+    QTest::newRow("304 dragging down reveals the row above") << 304 << true << 0;
+    QTest::newRow("365 dragging up reveals the row below") << 365 << false << 0;
+}
+
+void TestListDragger::scrollRule()
+{
+    QFETCH(int, screenRow);
+    QFETCH(bool, downwards);
+    QFETCH(int, scrolled);
+    TestForm test;
+    test.form().Form_Load();
+    test.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
+    PrintList &list = *test.form().ListView1;
+    for (int i = 1; i <= 60; ++i)
+        list.AppendEntry(QStringLiteral("entry %1").arg(i));
+    // Put the rows the drag uses at the edge of the visible part.
+    list.RevealEntry(30);
+    int first = 1;
+    while (!list.viewport()->rect().contains(list.visualRect(list.model()->index(first - 1, 0))))
+        ++first;
+    int last = first;
+    while (list.viewport()->rect().contains(list.visualRect(list.model()->index(last, 0))))
+        ++last;
+    const int from = downwards ? last - 1 : first + 1;
+    const int to = downwards ? last : first;
+
+    test.cursorPosition = QPoint(100, screenRow);
+    const int before = list.verticalScrollBar()->value();
+    send(list, QEvent::MouseButtonPress, rowCenter(list, from), Qt::LeftButton);
+    send(list, QEvent::MouseMove, rowCenter(list, to), Qt::LeftButton);
+    send(list, QEvent::MouseButtonRelease, rowCenter(list, to), Qt::NoButton);
+    QCOMPARE(list.EntryText(to), QStringLiteral("entry %1").arg(from));
+    const int after = list.verticalScrollBar()->value();
+    QCOMPARE(after > before ? 1 : after < before ? -1 : 0, scrolled);
+}
+
+void TestListDragger::pointerDuringMoves()
+{
+    TestForm test;
+    test.form().Form_Load();
+    test.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
+    PrintList &list = *test.form().ListView1;
+    list.AppendEntry("a");
+    list.AppendEntry("b");
+
+    test.form().setPointerCode(Form1::CustomPointer);
+    send(list, QEvent::MouseMove, rowCenter(list, 1), Qt::NoButton);
+    QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
+
+    // Dragging is not refused while busy, and the hourglass stays.
+    test.form().setPointerCode(Form1::Hourglass);
+    send(list, QEvent::MouseButtonPress, rowCenter(list, 1), Qt::LeftButton);
+    send(list, QEvent::MouseMove, rowCenter(list, 2), Qt::LeftButton);
+    send(list, QEvent::MouseButtonRelease, rowCenter(list, 2), Qt::NoButton);
+    QCOMPARE(test.form().pointerCode(), int(Form1::Hourglass));
+    QCOMPARE(entriesOf(list), QStringList({"b", "a"}));
+}
+
+void TestListDragger::dragIcon_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("unreadable") << QByteArray("not an icon") << false;
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray ico;
+    QBuffer buffer(&ico);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "ICO");
+    QTest::newRow("icon") << ico << true;
+}
+
+void TestListDragger::dragIcon()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, picture);
+    QTemporaryDir program;
+    if (!content.isEmpty()) {
+        QFile file(program.filePath("drag.ico"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    TestForm test(program.path());
+    test.form().Form_Load();
+    test.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
+    PrintList &list = *test.form().ListView1;
+    list.AppendEntry("a");
+    send(list, QEvent::MouseButtonPress, rowCenter(list, 1), Qt::LeftButton);
+    QCOMPARE(list.viewport()->cursor().shape(), picture ? Qt::BitmapCursor : Qt::ArrowCursor);
+    send(list, QEvent::MouseButtonRelease, rowCenter(list, 1), Qt::NoButton);
+    QCOMPARE(list.viewport()->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(test.dialogs.shown().isEmpty());
+}
+
+QUILLMOOR_WEBENGINE_TEST_MAIN(TestListDragger)
+#include "tst_listdragger.moc"

@@ -1,0 +1,212 @@
+#include "app/Form1.h"
+#include "printlist/PrintList.h"
+#include "support/TestForm.h"
+#include "support/WebEngineTestMain.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+class TestListEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void moves_data();
+    void moves();
+    void moveWithoutSelectionIsReported_data();
+    void moveWithoutSelectionIsReported();
+    void deleteKeyAndDoubleClick_data();
+    void deleteKeyAndDoubleClick();
+    void clearList();
+    void everyCommandIsRefusedDuringAPrintRun();
+};
+
+static QStringList entriesOf(const PrintList &list)
+{
+    QStringList result;
+    for (int position = 1; position <= list.EntryCount(); ++position)
+        result << list.EntryText(position);
+    return result;
+}
+
+static void fillList(PrintList &list, const QStringList &texts)
+{
+    for (const QString &text : texts)
+        list.AppendEntry(text);
+}
+
+void TestListEditor::moves_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("presses"); // U for Move Up, D for Move Down
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("selectedAfter");
+    const QStringList abcd = {"a", "b", "c", "d"};
+    QTest::newRow("up from the middle")
+        << abcd << 3 << "U" << QStringList({"a", "c", "b", "d"}) << 2;
+    QTest::newRow("up on the first") << abcd << 1 << "U" << abcd << 1;
+    QTest::newRow("down on the last") << abcd << 4 << "D" << abcd << 4;
+    QTest::newRow("down on the next-to-last")
+        << abcd << 3 << "D" << QStringList({"a", "b", "d", "c"}) << 4;
+    QTest::newRow("down from the first")
+        << abcd << 1 << "D" << QStringList({"b", "a", "c", "d"}) << 2;
+    QTest::newRow("repeated down presses")
+        << abcd << 1 << "DDDD" << QStringList({"b", "c", "d", "a"}) << 4;
+    QTest::newRow("repeated up presses")
+        << abcd << 4 << "UUU" << QStringList({"d", "a", "b", "c"}) << 1;
+    QTest::newRow("equal texts: the selected one moves")
+        << QStringList({"x", "y", "x", "z"}) << 3 << "D" << QStringList({"x", "y", "z", "x"}) << 4;
+    QTest::newRow("equal texts at the top")
+        << QStringList({"x", "y", "x"}) << 1 << "D" << QStringList({"y", "x", "x"}) << 2;
+    QTest::newRow("single entry") << QStringList({"a"}) << 1 << "UD" << QStringList({"a"}) << 1;
+}
+
+void TestListEditor::moves()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(int, selected);
+    QFETCH(QString, presses);
+    QFETCH(QStringList, after);
+    QFETCH(int, selectedAfter);
+    TestForm test;
+    test.form().Form_Load();
+    test.form().show();
+    PrintList &list = *test.form().ListView1;
+    fillList(list, entries);
+    list.SelectEntry(selected);
+    for (const QChar press : presses)
+        QTest::mouseClick(press == 'U' ? test.form().PushButton4 : test.form().PushButton6,
+                          Qt::LeftButton);
+    QCOMPARE(entriesOf(list), after);
+    QCOMPARE(list.SelectedEntry()->position, selectedAfter);
+    QVERIFY(test.dialogs.messages().isEmpty());
+    QCOMPARE(test.form().focusWidget(), static_cast<QWidget *>(&list));
+}
+
+void TestListEditor::moveWithoutSelectionIsReported_data()
+{
+    QTest::addColumn<bool>("up");
+    QTest::newRow("Move Up") << true;
+    QTest::newRow("Move Down") << false;
+}
+
+void TestListEditor::moveWithoutSelectionIsReported()
+{
+    QFETCH(bool, up);
+    TestForm test;
+    test.form().Form_Load();
+    PrintList &list = *test.form().ListView1;
+    fillList(list, {"a", "b", "c"});
+    QTest::mouseClick(up ? test.form().PushButton4 : test.form().PushButton6, Qt::LeftButton);
+    QCOMPARE(entriesOf(list), QStringList({"a", "b", "c"}));
+    const auto messages = test.dialogs.messages();
+    QVERIFY(!messages.isEmpty());
+    const QString location = up ? "in Lumbra2021/08/31.Form1.PushButton4_Click at line 104"
+                                : "in Lumbra2021/08/31.Form1.PushButton6_Click at line 104";
+    QVERIFY2(messages.first().text.contains(location), qPrintable(messages.first().text));
+    QCOMPARE(messages.first().title, QStringLiteral("Application Error"));
+}
+
+void TestListEditor::deleteKeyAndDoubleClick_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("removes");
+    QTest::newRow("Delete") << "key" << int(Qt::NoModifier) << true;
+    QTest::newRow("Shift+Delete") << "key" << int(Qt::ShiftModifier) << true;
+    QTest::newRow("Ctrl+Alt+Delete") << "key" << int(Qt::ControlModifier | Qt::AltModifier) << true;
+    QTest::newRow("Backspace") << "backspace" << int(Qt::NoModifier) << false;
+    QTest::newRow("double-click") << "double" << int(Qt::NoModifier) << true;
+}
+
+void TestListEditor::deleteKeyAndDoubleClick()
+{
+    QFETCH(QString, action);
+    QFETCH(int, modifiers);
+    QFETCH(bool, removes);
+    TestForm test;
+    test.form().Form_Load();
+    test.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
+    PrintList &list = *test.form().ListView1;
+    fillList(list, {"a", "b", "b", "c"});
+    list.SelectEntry(3);
+    if (action == "double") {
+        // The double-click's own press selects the row under the pointer; that entry goes.
+        const QPoint firstRow = list.visualRect(list.model()->index(0, 0)).center();
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, firstRow);
+        QCOMPARE(entriesOf(list), QStringList({"b", "b", "c"}));
+        return;
+    }
+    const Qt::Key key = action == "key" ? Qt::Key_Delete : Qt::Key_Backspace;
+    QTest::keyClick(&list, key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(entriesOf(list),
+             removes ? QStringList({"a", "b", "c"}) : QStringList({"a", "b", "b", "c"}));
+}
+
+void TestListEditor::clearList()
+{
+    TestForm test;
+    test.form().Form_Load();
+    PrintList &list = *test.form().ListView1;
+    QTest::mouseClick(test.form().PushButton9, Qt::LeftButton);
+    QCOMPARE(list.EntryCount(), 0);
+    fillList(list, {"a", "b"});
+    QTest::mouseClick(test.form().PushButton9, Qt::LeftButton);
+    QCOMPARE(list.EntryCount(), 0);
+    QVERIFY(test.dialogs.shown().isEmpty());
+
+    // Without a selection the Delete key and double-click do nothing.
+    fillList(list, {"a", "b"});
+    QTest::keyClick(&list, Qt::Key_Delete);
+    QCOMPARE(list.EntryCount(), 2);
+}
+
+void TestListEditor::everyCommandIsRefusedDuringAPrintRun()
+{
+    QTemporaryDir dir;
+    QStringList pages;
+    for (const char *name : {"p1", "p2", "p3"}) {
+        QFile file(dir.filePath(QLatin1String(name) + ".htm"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<p>page</p>");
+        pages << file.fileName();
+    }
+    TestForm test;
+    test.printers.names = {"queue"};
+    test.printers.defaultName = "queue";
+    test.form().Form_Load();
+    test.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
+    Form1 &form = test.form();
+    PrintList &list = *form.ListView1;
+    fillList(list, pages);
+
+    QList<QStringList> seen;
+    test.printers.onJob = [&](const QString &title) {
+        if (title != pages.first())
+            return;
+        QCOMPARE(form.pointerCode(), int(Form1::Hourglass));
+        list.SelectEntry(2);
+        QTest::mouseClick(form.PushButton4, Qt::LeftButton);
+        QTest::mouseClick(form.PushButton6, Qt::LeftButton);
+        QTest::keyClick(&list, Qt::Key_Delete);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
+                           list.visualRect(list.model()->index(1, 0)).center());
+        QTest::mouseClick(form.PushButton9, Qt::LeftButton);
+        seen << entriesOf(list);
+    };
+    QTest::mouseClick(form.PushButton8, Qt::LeftButton);
+    QCOMPARE(seen, QList<QStringList>({pages}));
+    QCOMPARE(test.printers.jobs.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(test.printers.jobs.at(i).title, pages.at(i));
+
+    // Once the run is over the commands act again.
+    QTest::mouseClick(form.PushButton9, Qt::LeftButton);
+    QCOMPARE(list.EntryCount(), 0);
+}
+
+QUILLMOOR_WEBENGINE_TEST_MAIN(TestListEditor)
+#include "tst_listeditor.moc"
