@@ -27,6 +27,7 @@ public:
     }
     QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
     QString showOpen(const OpenFileRequest &) override { return {}; }
+    QString browseForFolder(const QString &, const QString &) override { return {}; }
 };
 
 long peakKb()

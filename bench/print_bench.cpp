@@ -39,6 +39,7 @@ public:
     }
     QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
     QString showOpen(const OpenFileRequest &) override { return {}; }
+    QString browseForFolder(const QString &, const QString &) override { return {}; }
     int reports = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "app/SettingsStore.h"
 #include "platform/CupsPrinters.h"
+#include "platform/PosixFileSystem.h"
 #include "platform/QtDesktopOpener.h"
 #include "platform/QtDialogs.h"
 #include "platform/Sleep.h"
@@ -21,10 +22,12 @@ int main(int argc, char *argv[])
     SettingsStore settings;
     QtDesktopOpener opener;
     CupsPrinters printers;
+    PosixFileSystem fileSystem;
     Form1Services services{dialogs,
                            settings,
                            opener,
                            printers,
+                           fileSystem,
                            Sleep,
                            WebSiteOpener::timeSeededSource(),
                            QCoreApplication::applicationDirPath(),

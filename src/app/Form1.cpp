@@ -12,6 +12,8 @@
 #include "printing/DocumentPrinter.h"
 #include "printing/PrintRun.h"
 #include "printing/PrinterSelection.h"
+#include "printlist/DroppedFilesAdder.h"
+#include "printlist/FolderAdder.h"
 #include "printlist/ListDragger.h"
 #include "printlist/ListEditor.h"
 #include "printlist/ListFileLoader.h"
@@ -160,6 +162,7 @@ void Form1::createControls()
     connect(PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
     connect(PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
     connect(PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
+    connect(PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
     connect(PushButton8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
     connect(PushButton9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form1::Combo1_Click);
@@ -175,6 +178,7 @@ void Form1::connectListEvents()
     connect(ListView1, &PrintList::mouseUp, this, [this] { m_listDragger->mouseUp(); });
     connect(ListView1, &PrintList::keyDown, this, &Form1::ListView1_KeyDown);
     connect(ListView1, &PrintList::doubleClick, this, &Form1::ListView1_DblClick);
+    connect(ListView1, &PrintList::filesDropped, this, &Form1::ListView1_OLEDragDrop);
 }
 
 void Form1::setTabOrder()
@@ -281,6 +285,13 @@ void Form1::PushButton6_Click()
     m_listEditor->moveDown();
 }
 
+void Form1::PushButton7_Click()
+{
+    FolderAdder(m_services.dialogs, m_services.settings, m_services.fileSystem, *ListView1,
+                [this](int code) { setPointerCode(code); })
+        .run();
+}
+
 void Form1::PushButton8_Click()
 {
     m_printRun->run();
@@ -311,6 +322,11 @@ void Form1::Combo1_Click()
 void Form1::Text2_Change()
 {
     storeSetting(QStringLiteral("Text2"), Text2->text());
+}
+
+void Form1::ListView1_OLEDragDrop(const QStringList &paths)
+{
+    DroppedFilesAdder(m_services.dialogs, m_services.fileSystem, *ListView1).add(paths);
 }
 
 void Form1::storeSetting(const QString &name, const QString &value)

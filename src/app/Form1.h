@@ -10,6 +10,7 @@
 class DesktopOpener;
 class Dialogs;
 class DocumentPrinter;
+class FileSystem;
 class ListDragger;
 class ListEditor;
 class PrintList;
@@ -29,6 +30,7 @@ struct Form1Services
     SettingsStore &settings;
     DesktopOpener &opener;
     Printers &printers;
+    FileSystem &fileSystem;
     // Waits between documents while the window keeps answering.
     std::function<void(int milliseconds)> sleep;
     WebSiteOpener::RandomSource random;
@@ -87,10 +89,12 @@ private:
     void PushButton5_Click();
     void PushButton4_Click();
     void PushButton6_Click();
+    void PushButton7_Click();
     void PushButton8_Click();
     void PushButton9_Click();
     void ListView1_KeyDown(int key, Qt::KeyboardModifiers modifiers);
     void ListView1_DblClick();
+    void ListView1_OLEDragDrop(const QStringList &paths);
     void Combo1_Click();
     void Text2_Change();
     void storeSetting(const QString &name, const QString &value);

@@ -44,6 +44,11 @@ public:
     // answer would not fit into MaxFileNameRoom characters.
     virtual QString showOpen(const OpenFileRequest &request) = 0;
 
+    // Shows a folder dialog over the main window with the prompt as its
+    // title, opened at the start folder when it exists. Returns the chosen
+    // folder's path, or "" on Cancel.
+    virtual QString browseForFolder(const QString &prompt, const QString &startFolder) = 0;
+
     void setApplicationTitle(const QString &title) { m_applicationTitle = title; }
     QString applicationTitle() const { return m_applicationTitle; }
 

@@ -119,3 +119,15 @@ QString QtDialogs::showOpen(const OpenFileRequest &request)
         names.append(QFileInfo(path).fileName());
     return openAnswer(folder, names);
 }
+
+QString QtDialogs::browseForFolder(const QString &prompt, const QString &startFolder)
+{
+    QFileDialog dialog(m_owner, prompt);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!startFolder.isEmpty() && QFileInfo(startFolder).isDir())
+        dialog.setDirectory(startFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}

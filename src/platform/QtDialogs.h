@@ -18,6 +18,7 @@ public:
                      const QString &defaultText) override;
 
     QString showOpen(const OpenFileRequest &request) override;
+    QString browseForFolder(const QString &prompt, const QString &startFolder) override;
 
     // "HTML Files (*.htm;*.html)|*.htm;*.html|" as Qt name filters:
     // "HTML Files (*.htm *.html)"; "*.*" means every file.

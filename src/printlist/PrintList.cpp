@@ -4,8 +4,10 @@
 #include "app/Twips.h"
 #include "printlist/PrintListModel.h"
 
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 PrintList::PrintList(QWidget *parent) : QTreeView(parent), m_model(new PrintListModel(this))
@@ -21,6 +23,8 @@ PrintList::PrintList(QWidget *parent) : QTreeView(parent), m_model(new PrintList
     // Reordering by mouse is the program's own; the view neither drags nor scrolls by itself.
     setAutoScroll(false);
     viewport()->setMouseTracking(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
 }
@@ -157,4 +161,43 @@ void PrintList::keyPressEvent(QKeyEvent *event)
 {
     emit keyDown(event->key(), event->modifiers());
     QTreeView::keyPressEvent(event);
+}
+
+static QStringList localPaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+void PrintList::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (localPaths(event->mimeData()).isEmpty())
+        event->ignore(); // shows the no-drop pointer
+    else
+        event->acceptProposedAction();
+}
+
+void PrintList::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (localPaths(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void PrintList::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = localPaths(event->mimeData());
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit filesDropped(paths);
 }

@@ -51,6 +51,8 @@ signals:
     void mouseUp();
     void doubleClick();
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Local files and folders dropped on the list, in the order handed over.
+    void filesDropped(const QStringList &paths);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -58,6 +60,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     int checkedRow(int position, int count) const;

@@ -45,6 +45,17 @@ QString ScriptedDialogs::showOpen(const OpenFileRequest &request)
     return *answer;
 }
 
+QString ScriptedDialogs::browseForFolder(const QString &prompt, const QString &startFolder)
+{
+    Shown shown;
+    shown.kind = Shown::Kind::Folder;
+    shown.text = prompt;
+    shown.title = prompt;
+    shown.defaultText = startFolder;
+    m_shown.append(shown);
+    return m_folders.isEmpty() ? QString() : m_folders.dequeue();
+}
+
 QList<ScriptedDialogs::Shown> ScriptedDialogs::messages() const
 {
     QList<Shown> result;

@@ -12,7 +12,7 @@ class ScriptedDialogs : public Dialogs
 public:
     struct Shown
     {
-        enum class Kind { Message, Input, Open } kind = Kind::Message;
+        enum class Kind { Message, Input, Open, Folder } kind = Kind::Message;
         QString text;
         QString title; // as the person would see it (application title filled in)
         Buttons buttons = Buttons::Ok;
@@ -30,12 +30,15 @@ public:
     void queueOpenAnswer(const QString &answer) { m_openAnswers.enqueue(answer); }
     // The next open-file dialog raises as when the names do not fit.
     void queueTooManyFiles() { m_openAnswers.enqueue(std::nullopt); }
+    // The folder the next folder dialog answers ("" for Cancel, the default).
+    void queueFolder(const QString &folder) { m_folders.enqueue(folder); }
 
     Answer messageBox(const QString &text, const QString &title, Buttons buttons,
                       Icon icon) override;
     QString inputBox(const QString &prompt, const QString &title,
                      const QString &defaultText) override;
     QString showOpen(const OpenFileRequest &request) override;
+    QString browseForFolder(const QString &prompt, const QString &startFolder) override;
 
     const QList<Shown> &shown() const { return m_shown; }
     QList<Shown> messages() const;
@@ -45,5 +48,6 @@ private:
     QQueue<Answer> m_answers;
     QQueue<QString> m_inputs;
     QQueue<std::optional<QString>> m_openAnswers;
+    QQueue<QString> m_folders;
     QList<Shown> m_shown;
 };

@@ -11,6 +11,7 @@ TestForm::TestForm(const QString &programFolder, const QString &settingsPath,
                            *m_settings,
                            opener,
                            realPrinters ? *realPrinters : printers,
+                           fileSystem,
                            [this](int milliseconds) {
                                sleeps.append(milliseconds);
                                printers.events.append(QStringLiteral("sleep:%1").arg(milliseconds));

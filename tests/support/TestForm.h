@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "app/SettingsStore.h"
+#include "platform/PosixFileSystem.h"
 #include "support/RecordingOpener.h"
 #include "support/RecordingPrinters.h"
 #include "support/ScriptedDialogs.h"
@@ -22,6 +23,7 @@ public:
     ScriptedDialogs dialogs;
     RecordingOpener opener;
     RecordingPrinters printers;
+    PosixFileSystem fileSystem;
     QList<int> sleeps; // milliseconds asked of each pause
     std::function<void()> onSleep;
     QPoint cursorPosition{0, 330}; // screen position the drag handler reads

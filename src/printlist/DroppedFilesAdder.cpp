@@ -1,0 +1,31 @@
+#include "printlist/DroppedFilesAdder.h"
+
+#include "app/GuardedRoutine.h"
+#include "printlist/FolderScan.h"
+#include "printlist/PrintList.h"
+
+DroppedFilesAdder::DroppedFilesAdder(Dialogs &dialogs, FileSystem &fileSystem, PrintList &list)
+    : m_dialogs(dialogs), m_fileSystem(fileSystem), m_list(list)
+{}
+
+void DroppedFilesAdder::add(const QStringList &droppedPaths)
+{
+    // A path that vanished between drag and drop is reported like any other
+    // failing step, and the next dropped item is still handled.
+    GuardedRoutine guard(m_dialogs,
+                         QStringLiteral("in Lumbra2021/08/31.Form1.ListView1_OLEDragDrop "));
+    for (const QString &dropped : droppedPaths) {
+        const bool folder = guard.test(102, [&] {
+            return m_fileSystem.isExistingFolder(dropped) &&
+                   (m_fileSystem.attributes(dropped) & 16) != 0;
+        });
+        if (!folder) {
+            guard.step(104, [&] { m_list.AppendEntry(dropped); });
+            continue;
+        }
+        FolderScan scan(m_dialogs, m_fileSystem);
+        QStringList folders{dropped + QLatin1Char('/')};
+        guard.step(108, [&] { scan.GetSubDirectories2016(folders, true); });
+        scan.appendFolderFiles(folders, QStringLiteral("*.*"), m_list, guard);
+    }
+}

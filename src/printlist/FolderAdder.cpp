@@ -1,0 +1,53 @@
+#include "printlist/FolderAdder.h"
+
+#include "app/GuardedRoutine.h"
+#include "app/SettingsStore.h"
+#include "platform/Dialogs.h"
+#include "printlist/FolderScan.h"
+#include "printlist/PrintList.h"
+
+namespace {
+const int DefaultPointer = 0;
+const int Hourglass = 11;
+} // namespace
+
+FolderAdder::FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &fileSystem,
+                         PrintList &list, std::function<void(int)> setPointerCode)
+    : m_dialogs(dialogs), m_settings(settings), m_fileSystem(fileSystem), m_list(list),
+      m_setPointerCode(std::move(setPointerCode))
+{}
+
+void FolderAdder::run()
+{
+    GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.Form1.PushButton7_Click "));
+    QString extension = QStringLiteral("htm");
+    guard.step(100, [&] { extension = m_settings.read(QStringLiteral("Extension"), extension); });
+    QString typed;
+    guard.step(102, [&] {
+        typed = m_dialogs.inputBox(
+            QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt "
+                           "files, doc for all doc files, etc.)"),
+            QString(), extension);
+    });
+    if (typed.isEmpty())
+        return;
+    guard.step(106, [&] { m_settings.write(QStringLiteral("Extension"), typed); });
+
+    QString lastFolder;
+    guard.step(108, [&] { lastFolder = m_settings.read(QStringLiteral("LastFolder"), QString()); });
+    QString folder;
+    guard.step(110, [&] {
+        folder = m_dialogs.browseForFolder(QStringLiteral("Please select folder:"), lastFolder);
+    });
+    if (folder.isEmpty())
+        return;
+    guard.step(114, [&] { m_settings.write(QStringLiteral("LastFolder"), folder); });
+    guard.step(116, [&] { m_setPointerCode(Hourglass); });
+
+    FolderScan scan(m_dialogs, m_fileSystem);
+    QStringList folders{folder + QLatin1Char('/')};
+    guard.step(120, [&] { scan.GetSubDirectories2016(folders, true); });
+    // The extension is used exactly as typed: "*" gives "*.*".
+    scan.appendFolderFiles(folders, QStringLiteral("*.") + typed, m_list, guard);
+    guard.step(140, [&] { m_setPointerCode(DefaultPointer); });
+}

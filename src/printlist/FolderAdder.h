@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+class Dialogs;
+class FileSystem;
+class PrintList;
+class SettingsStore;
+
+// "Add All HTML Files In Folder": asks for an extension and a folder and
+// appends every matching file of the folder tree, breadth first.
+class FolderAdder
+{
+public:
+    FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &fileSystem, PrintList &list,
+                std::function<void(int)> setPointerCode);
+
+    void run();
+
+private:
+    Dialogs &m_dialogs;
+    SettingsStore &m_settings;
+    FileSystem &m_fileSystem;
+    PrintList &m_list;
+    std::function<void(int)> m_setPointerCode;
+};

@@ -1,0 +1,182 @@
+#include "printlist/FolderScan.h"
+
+#include "app/AppError.h"
+#include "app/GuardedRoutine.h"
+#include "app/PathUtils.h"
+#include "printlist/PrintList.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+
+const int PathLimit = 260;
+const int HiddenSystemFolder = 22;
+const int HiddenSystemLink = 1046;
+const int HiddenArchiveFile = 34;
+
+void yieldToEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+bool globMatch(QStringView name, QStringView pattern)
+{
+    qsizetype n = 0, p = 0, starP = -1, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == QLatin1Char('?') ||
+                                   (pattern[p] != QLatin1Char('*') &&
+                                    pattern[p].toCaseFolded() == name[n].toCaseFolded()))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+            starP = p++;
+            starN = n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+FolderScan::FolderScan(Dialogs &dialogs, FileSystem &fileSystem)
+    : m_dialogs(dialogs), m_fileSystem(fileSystem)
+{}
+
+bool FolderScan::HasUnsafeNameChars(const QString &name)
+{
+    for (const QChar c : name) {
+        const char16_t code = c.unicode();
+        if (code < 32 || (code >= 127 && code <= 159) || code == u'?')
+            return true;
+    }
+    return false;
+}
+
+bool FolderScan::MatchesPattern(const QString &name, const QString &pattern)
+{
+    if (pattern == QLatin1String("*.*") || globMatch(name, pattern))
+        return true;
+    // The short alias of "page.html" is "PAGE~1.HTM": a three-character
+    // extension in the pattern finds longer extensions that begin with it.
+    const qsizetype patternDot = pattern.lastIndexOf(QLatin1Char('.'));
+    const qsizetype nameDot = name.lastIndexOf(QLatin1Char('.'));
+    if (patternDot < 0 || nameDot < 0 || pattern.size() - patternDot - 1 != 3 ||
+        name.size() - nameDot - 1 <= 3)
+        return false;
+    const QString alias = name.left(nameDot + 4);
+    return globMatch(alias, pattern);
+}
+
+void FolderScan::sortNames(QStringList &names)
+{
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+}
+
+bool FolderScan::isHiddenSystemFolder(const QString &folder)
+{
+    if (m_fileSystem.isRootFolder(folder))
+        return false;
+    const int value = m_fileSystem.attributes(folder);
+    return value == HiddenSystemFolder || value == HiddenSystemLink;
+}
+
+void FolderScan::GetSubDirectories2016(QStringList &folders, bool recurse)
+{
+    GuardedRoutine guard(m_dialogs,
+                         QStringLiteral("in Corvelle2021/08/31.AddFolder.GetSubDirectories2016 "));
+    QStringList nextLevel;
+    bool dropMode = false;
+    const QStringList given = folders;
+    for (const QString &folder : given) {
+        if (!IsExistingFolder(folder) || folder.size() >= PathLimit)
+            continue;
+        if (const auto id = m_fileSystem.folderIdentity(folder))
+            m_visited.insert(*id);
+        try {
+            if (!dropMode) {
+                guard.step(108, yieldToEvents);
+                if (guard.test(110, [&] { return isHiddenSystemFolder(folder); }))
+                    continue;
+            } else {
+                yieldToEvents();
+                if (isHiddenSystemFolder(folder))
+                    continue;
+            }
+            dropMode = true;
+            QStringList names = m_fileSystem.subFolderNames(folder);
+            sortNames(names);
+            for (const QString &name : names) {
+                yieldToEvents();
+                if (name.size() >= PathLimit || HasUnsafeNameChars(name) ||
+                    name == QLatin1String(".") || name == QLatin1String(".."))
+                    continue;
+                const QString sub = folder + name + QLatin1Char('/');
+                const auto id = m_fileSystem.folderIdentity(sub);
+                if (id && m_visited.contains(*id))
+                    continue; // reached before, e.g. through a link back up the tree
+                if (id)
+                    m_visited.insert(*id);
+                nextLevel.append(sub);
+            }
+        } catch (const AppError &error) {
+            // Drop mode: a folder that may not be read or has vanished goes,
+            // silently; the walk goes on with the next one.
+            if (error.number() == AppError::PermissionDenied ||
+                error.number() == AppError::PathNotFound)
+                folders.removeOne(folder);
+        }
+    }
+    if (!nextLevel.isEmpty() && recurse)
+        GetSubDirectories2016(nextLevel, true);
+    for (const QString &sub : std::as_const(nextLevel)) {
+        if (!IsExistingFolder(sub))
+            continue;
+        guard.step(126, yieldToEvents);
+        if (guard.test(128, [&] { return !isHiddenSystemFolder(sub); }))
+            folders.append(sub);
+    }
+}
+
+QStringList FolderScan::ListFolderFiles(const QString &folder, const QString &pattern)
+{
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    QStringList names;
+    for (const QString &name : m_fileSystem.fileNames(prefix)) {
+        if (MatchesPattern(name, pattern) && IsExistingFile(prefix + name))
+            names.append(name);
+    }
+    sortNames(names);
+    return names;
+}
+
+void FolderScan::appendFolderFiles(const QStringList &folders, const QString &pattern,
+                                   PrintList &list, GuardedRoutine &guard)
+{
+    for (const QString &element : folders) {
+        const QString folder = element.left(element.size() - 1);
+        QStringList names;
+        guard.step(130, [&] { names = ListFolderFiles(folder, pattern); });
+        for (const QString &name : std::as_const(names)) {
+            if (name.startsWith(QLatin1Char('~')))
+                continue;
+            const QString path = folder + QLatin1Char('/') + name;
+            if (!IsExistingFile(path))
+                continue;
+            if (guard.test(136, [&] { return m_fileSystem.attributes(path) == HiddenArchiveFile; }))
+                continue;
+            guard.step(138, [&] { list.AppendEntry(CleanPath(path)); });
+        }
+    }
+}

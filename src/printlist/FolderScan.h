@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+
+#include <QSet>
+#include <QStringList>
+
+class Dialogs;
+class GuardedRoutine;
+class PrintList;
+
+// The folder walk shared by "Add All HTML Files In Folder", dropped folders
+// and the samples: collects a folder tree breadth first and lists the files
+// of each folder that match a pattern. Folder paths in a collection end in
+// one "/". A folder reached a second time (through a link) is not walked again.
+class FolderScan
+{
+public:
+    FolderScan(Dialogs &dialogs, FileSystem &fileSystem);
+
+    // Appends every accepted sub-folder of the folders in the collection,
+    // level by level when recurse is set. A folder that cannot be listed
+    // (refused or vanished) is removed silently with all below it.
+    void GetSubDirectories2016(QStringList &folders, bool recurse);
+
+    // Names of the files in the folder that match the pattern, in
+    // case-insensitive name order; empty when none. Raises AppError when
+    // the folder cannot be listed.
+    QStringList ListFolderFiles(const QString &folder, const QString &pattern);
+
+    // Appends the files of each collected folder that match the pattern,
+    // leaving out names that start with "~" and files that are exactly
+    // hidden and archive (34). A failing step is reported through the
+    // caller's guard and the loop goes on.
+    void appendFolderFiles(const QStringList &folders, const QString &pattern, PrintList &list,
+                           GuardedRoutine &guard);
+
+    bool IsExistingFile(const QString &path) { return m_fileSystem.isExistingFile(path); }
+    bool IsExistingFolder(const QString &path) { return m_fileSystem.isExistingFolder(path); }
+
+    // A character below 32, from 127 to 159, or "?".
+    static bool HasUnsafeNameChars(const QString &name);
+
+    // Case-insensitive "*" and "?" matching; "*.*" matches every name, and a
+    // pattern with a three-character extension also matches longer
+    // extensions that start with it, as short file name aliases do.
+    static bool MatchesPattern(const QString &name, const QString &pattern);
+
+    // Case-insensitive name order, the same every time.
+    static void sortNames(QStringList &names);
+
+private:
+    bool isHiddenSystemFolder(const QString &folder);
+
+    Dialogs &m_dialogs;
+    FileSystem &m_fileSystem;
+    QSet<FileSystem::FolderId> m_visited;
+};

@@ -1,0 +1,277 @@
+#include "app/Form1.h"
+#include "printlist/FolderAdder.h"
+#include "printlist/PrintList.h"
+#include "support/FakeFileSystem.h"
+#include "support/TestForm.h"
+#include "support/WebEngineTestMain.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+class TestFolderAdder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void extensions_data();
+    void extensions();
+    void promptsAndSettings();
+    void cancelAtTheExtensionPrompt();
+    void cancelAtTheFolderDialog();
+    void busyPointerDuringTheWalk();
+    void sameFolderTwiceDoublesTheEntries();
+    void rootFolderGivesSingleSeparators();
+    void drops_data();
+    void drops();
+    void textDragIsRefused();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_tree;
+};
+
+static QStringList entriesOf(const PrintList &list)
+{
+    QStringList result;
+    for (int position = 1; position <= list.EntryCount(); ++position)
+        result << list.EntryText(position);
+    return result;
+}
+
+static void makeFiles(const QString &root, const QStringList &relativePaths)
+{
+    for (const QString &relative : relativePaths) {
+        const QString path = root + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("<p>x</p>");
+    }
+}
+
+void TestFolderAdder::initTestCase()
+{
+    m_tree = m_dir.filePath("tree");
+    makeFiles(m_tree, {"a.htm", "b.html", "C.HTM", "d.txt", "e.TXT", "f.doc", ".hidden.htm",
+                       "~temp.htm", "sub/x.htm", "sub/y.txt", "sub/deeper/z.htm"});
+}
+
+void TestFolderAdder::extensions_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("htm finds html too")
+        << "htm" << QStringList({"a.htm", "b.html", "C.HTM", "sub/x.htm", "sub/deeper/z.htm"});
+    QTest::newRow("upper case") << "HTM"
+                                << QStringList({"a.htm", "b.html", "C.HTM", "sub/x.htm",
+                                                "sub/deeper/z.htm"});
+    QTest::newRow("txt") << "txt" << QStringList({"d.txt", "e.TXT", "sub/y.txt"});
+    QTest::newRow("star") << "*"
+                          << QStringList({"a.htm", "b.html", "C.HTM", "d.txt", "e.TXT", "f.doc",
+                                          "sub/x.htm", "sub/y.txt", "sub/deeper/z.htm"});
+    QTest::newRow("leading dot finds nothing") << ".htm" << QStringList();
+    QTest::newRow("html") << "html" << QStringList({"b.html"});
+}
+
+void TestFolderAdder::extensions()
+{
+    QFETCH(QString, extension);
+    QFETCH(QStringList, entries);
+    TestForm test;
+    test.form().Form_Load();
+    test.dialogs.queueInput(extension);
+    test.dialogs.queueFolder(m_tree);
+    QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
+    QStringList expected;
+    for (const QString &entry : entries)
+        expected << m_tree + "/" + entry;
+    QCOMPARE(entriesOf(*test.form().ListView1), expected);
+    QCOMPARE(test.settings().read("Extension", QStringLiteral("htm")), extension);
+    QCOMPARE(test.dialogs.messages().size(), 0);
+}
+
+void TestFolderAdder::promptsAndSettings()
+{
+    TestForm test;
+    test.form().Form_Load();
+    test.dialogs.queueInput("txt");
+    test.dialogs.queueFolder(m_tree);
+    QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
+    test.dialogs.queueInput("htm");
+    QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
+
+    const auto shown = test.dialogs.shown();
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown.at(0).kind, ScriptedDialogs::Shown::Kind::Input);
+    QCOMPARE(shown.at(0).text, QStringLiteral("Enter file extension to load:\r\r(* for all files, "
+                                              "txt for all txt files, doc for all doc files, "
+                                              "etc.)"));
+    QCOMPARE(shown.at(0).title, QStringLiteral("Quillmoor"));
+    QCOMPARE(shown.at(0).defaultText, QStringLiteral("htm"));
+    QCOMPARE(shown.at(1).kind, ScriptedDialogs::Shown::Kind::Folder);
+    QCOMPARE(shown.at(1).text, QStringLiteral("Please select folder:"));
+    QCOMPARE(shown.at(1).defaultText, QString());
+    // The second time the last answers are offered.
+    QCOMPARE(shown.at(2).defaultText, QStringLiteral("txt"));
+    QCOMPARE(shown.at(3).defaultText, m_tree);
+    QCOMPARE(test.settings().read("LastFolder", QString()), m_tree);
+}
+
+void TestFolderAdder::cancelAtTheExtensionPrompt()
+{
+    TestForm test;
+    test.form().Form_Load();
+    test.settings().write("Extension", "doc");
+    test.dialogs.queueInput(QString());
+    QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
+    QCOMPARE(test.dialogs.shown().size(), 1);
+    QCOMPARE(test.settings().read("Extension", QStringLiteral("htm")), QStringLiteral("doc"));
+    QCOMPARE(test.form().ListView1->EntryCount(), 0);
+}
+
+void TestFolderAdder::cancelAtTheFolderDialog()
+{
+    TestForm test;
+    test.form().Form_Load();
+    test.settings().write("LastFolder", "/srv/old");
+    test.dialogs.queueInput("txt");
+    test.dialogs.queueFolder(QString());
+    QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
+    QCOMPARE(test.settings().read("Extension", QStringLiteral("htm")), QStringLiteral("txt"));
+    QCOMPARE(test.settings().read("LastFolder", QString()), QStringLiteral("/srv/old"));
+    QCOMPARE(test.dialogs.shown().at(1).defaultText, QStringLiteral("/srv/old"));
+    QCOMPARE(test.form().ListView1->EntryCount(), 0);
+    QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
+}
+
+void TestFolderAdder::busyPointerDuringTheWalk()
+{
+    TestForm test;
+    test.form().Form_Load();
+    QList<int> pointers;
+    connect(test.form().ListView1->model(), &QAbstractItemModel::rowsInserted, this,
+            [&] { pointers << test.form().pointerCode(); });
+    test.dialogs.queueInput("htm");
+    test.dialogs.queueFolder(m_tree);
+    QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
+    QCOMPARE(pointers, QList<int>(5, Form1::Hourglass));
+    QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
+}
+
+void TestFolderAdder::sameFolderTwiceDoublesTheEntries()
+{
+    TestForm test;
+    test.form().Form_Load();
+    for (int i = 0; i < 2; ++i) {
+        test.dialogs.queueInput("txt");
+        test.dialogs.queueFolder(m_tree + "/sub");
+        QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
+    }
+    QCOMPARE(entriesOf(*test.form().ListView1),
+             QStringList({m_tree + "/sub/y.txt", m_tree + "/sub/y.txt"}));
+}
+
+void TestFolderAdder::rootFolderGivesSingleSeparators()
+{
+    FakeFileSystem fs;
+    fs.add("/", 22);
+    fs.add("/index.htm", 32);
+    fs.add("/docs", 16);
+    fs.add("/docs/a.htm", 32);
+    ScriptedDialogs dialogs;
+    dialogs.queueInput("htm");
+    dialogs.queueFolder("/");
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath("Tarnwick.ini"));
+    PrintList list;
+    FolderAdder(dialogs, settings, fs, list, [](int) {}).run();
+    QCOMPARE(entriesOf(list), QStringList({"/index.htm", "/docs/a.htm"}));
+}
+
+void TestFolderAdder::drops_data()
+{
+    QTest::addColumn<QStringList>("dropped"); // relative to the tree; "!" for outside paths
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("three files as handed over") << QStringList({"f.doc", "a.htm", "missing.htm"})
+                                                << QStringList({"f.doc", "a.htm", "missing.htm"});
+    QTest::newRow("a folder") << QStringList({"sub"})
+                              << QStringList({"sub/x.htm", "sub/y.txt", "sub/deeper/z.htm"});
+    QTest::newRow("the whole tree, without the ~ and the hidden file")
+        << QStringList({""})
+        << QStringList({"a.htm", "b.html", "C.HTM", "d.txt", "e.TXT", "f.doc", "sub/x.htm",
+                        "sub/y.txt", "sub/deeper/z.htm"});
+    QTest::newRow("a folder, then a file")
+        << QStringList({"sub/deeper", "d.txt"}) << QStringList({"sub/deeper/z.htm", "d.txt"});
+    QTest::newRow("a file, then a folder")
+        << QStringList({"d.txt", "sub/deeper"}) << QStringList({"d.txt", "sub/deeper/z.htm"});
+    QTest::newRow("two folders") << QStringList({"sub/deeper", "sub"})
+                                 << QStringList({"sub/deeper/z.htm", "sub/x.htm", "sub/y.txt",
+                                                 "sub/deeper/z.htm"});
+}
+
+static void dropOn(PrintList &list, const QList<QUrl> &urls, QMimeData &data)
+{
+    data.setUrls(urls);
+    const QPoint at = list.viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &drop);
+}
+
+void TestFolderAdder::drops()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, entries);
+    TestForm test;
+    test.form().Form_Load();
+    test.form().show();
+    QList<QUrl> urls;
+    for (const QString &relative : dropped)
+        urls << QUrl::fromLocalFile(relative.isEmpty() ? m_tree : m_tree + "/" + relative);
+    QMimeData data;
+    dropOn(*test.form().ListView1, urls, data);
+    QStringList expected;
+    for (const QString &entry : entries)
+        expected << m_tree + "/" + entry;
+    QCOMPARE(entriesOf(*test.form().ListView1), expected);
+    QVERIFY(test.dialogs.shown().isEmpty());
+    // The extension setting belongs to the folder command alone.
+    QCOMPARE(test.settings().read("Extension", QStringLiteral("unset")), QStringLiteral("unset"));
+}
+
+void TestFolderAdder::textDragIsRefused()
+{
+    TestForm test;
+    test.form().Form_Load();
+    test.form().show();
+    PrintList &list = *test.form().ListView1;
+    QMimeData data;
+    data.setText(m_tree + "/a.htm");
+    const QPoint at = list.viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &move);
+    QVERIFY(!move.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &drop);
+    QCOMPARE(list.EntryCount(), 0);
+
+    // A web link is no file either.
+    QMimeData link;
+    link.setUrls({QUrl("https://www.quillmoor.example/a.html")});
+    QDragMoveEvent overLink(at, Qt::CopyAction, &link, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &overLink);
+    QVERIFY(!overLink.isAccepted());
+}
+
+QUILLMOOR_WEBENGINE_TEST_MAIN(TestFolderAdder)
+#include "tst_folderadder.moc"
