@@ -4,6 +4,7 @@
 #include "app/ApplicationTitle.h"
 #include "app/CursorPicture.h"
 #include "app/GuardedRoutine.h"
+#include "app/HelpTexts.h"
 #include "app/PathUtils.h"
 #include "app/PictureButton.h"
 #include "app/SettingsStore.h"
@@ -20,6 +21,7 @@
 #include "printlist/LocalFileAdder.h"
 #include "printlist/PrintList.h"
 #include "printlist/RemoteUrlAdder.h"
+#include "printlist/SampleFiles.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,6 +30,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -78,6 +81,7 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
                                         [this](int code) { setPointerCode(code); },
                                         services.programFolder, services.cursorPosition});
     connectListEvents();
+    watchPointerMoves();
 }
 
 Form1::~Form1() = default;
@@ -157,6 +161,7 @@ void Form1::createControls()
     ProgressBar1->setFormat(QStringLiteral("Progress Bar"));
     ProgressBar1->setAlignment(Qt::AlignCenter);
 
+    connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
     connect(PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
     connect(PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
@@ -165,6 +170,8 @@ void Form1::createControls()
     connect(PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
     connect(PushButton8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
     connect(PushButton9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
+    connect(PushButton10, &QPushButton::clicked, this, &Form1::PushButton10_Click);
+    connect(PushButton11, &QPushButton::clicked, this, &Form1::PushButton11_Click);
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form1::Combo1_Click);
     connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
 }
@@ -179,6 +186,20 @@ void Form1::connectListEvents()
     connect(ListView1, &PrintList::keyDown, this, &Form1::ListView1_KeyDown);
     connect(ListView1, &PrintList::doubleClick, this, &Form1::ListView1_DblClick);
     connect(ListView1, &PrintList::filesDropped, this, &Form1::ListView1_OLEDragDrop);
+}
+
+void Form1::watchPointerMoves()
+{
+    // Pointer moves arrive without a button held too.
+    setMouseTracking(true);
+    for (QWidget *watched : {static_cast<QWidget *>(Frame1), static_cast<QWidget *>(Frame2)}) {
+        watched->setMouseTracking(true);
+        watched->installEventFilter(this);
+    }
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+    }
 }
 
 void Form1::setTabOrder()
@@ -221,6 +242,10 @@ void Form1::Form_Load()
         guard.step(106, [&] { m_customPointer = LoadCursorPicture(pointerPicture); });
     guard.step(108,
                [&] { WebSiteOpener(m_services.opener, m_services.random).MaybeOpenWebSite(); });
+    if (guard.test(108, [&] {
+            return m_services.settings.read(QStringLiteral("Snapshot"), QString()).isEmpty();
+        }))
+        guard.step(108, [&] { sampleFiles().RecordSampleList(); });
     guard.step(126, [&] { setWindowTitle(QString::fromLatin1(ProductName)); });
     guard.step(126, [&] { setWindowIcon(applicationIcon()); });
     guard.step(126, [&] { SetApplicationTitle(); });
@@ -256,6 +281,87 @@ void Form1::SetApplicationTitle()
 {
     m_services.dialogs.setApplicationTitle(
         shortenedApplicationTitle(QString::fromLatin1(ProductName)));
+}
+
+SampleFiles Form1::sampleFiles()
+{
+    return SampleFiles(m_services.dialogs, m_services.settings, m_services.fileSystem,
+                       m_services.opener, m_services.programFolder);
+}
+
+void Form1::PushButton1_Click()
+{
+    GuardedRoutine guard(m_services.dialogs,
+                         QStringLiteral("in Lumbra2021/08/31.Form1.PushButton1_Click "));
+    guard.step(100, [&] {
+        m_services.dialogs.messageBox(helpMessageText(), QString(), Dialogs::Buttons::Ok,
+                                      Dialogs::Icon::None);
+    });
+}
+
+void Form1::PushButton11_Click()
+{
+    GuardedRoutine guard(m_services.dialogs,
+                         QStringLiteral("in Lumbra2021/08/31.Form1.PushButton11_Click "));
+    guard.step(100, [&] {
+        m_services.dialogs.messageBox(pauseExplanationText(), QString(), Dialogs::Buttons::Ok,
+                                      Dialogs::Icon::None);
+    });
+}
+
+void Form1::PushButton10_Click()
+{
+    GuardedRoutine guard(m_services.dialogs,
+                         QStringLiteral("in Lumbra2021/08/31.Form1.PushButton10_Click "));
+    guard.step(100, [&] { sampleFiles().AddSampleFiles(*ListView1); });
+}
+
+void Form1::PushButton_MouseMove()
+{
+    if (m_pointerCode != Hourglass)
+        setPointerCode(CustomPointer);
+}
+
+void Form1::Form_MouseMove()
+{
+    if (m_pointerCode != Hourglass)
+        setPointerCode(DefaultPointer);
+}
+
+void Form1::Frame1_MouseMove()
+{
+    Form_MouseMove();
+}
+
+void Form1::Frame2_MouseMove()
+{
+    Form_MouseMove();
+}
+
+void Form1::mouseMoveEvent(QMouseEvent *event)
+{
+    Form_MouseMove();
+    QWidget::mouseMoveEvent(event);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        bool handled = true;
+        if (watched == Frame1)
+            Frame1_MouseMove();
+        else if (watched == Frame2)
+            Frame2_MouseMove();
+        else if (qobject_cast<QPushButton *>(watched))
+            PushButton_MouseMove();
+        else
+            handled = false;
+        // A plain move would travel on to the window, whose own handler
+        // would undo this one; a move with a button held stays the button's.
+        if (handled && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::PushButton2_Click()

@@ -15,6 +15,7 @@ class ListDragger;
 class ListEditor;
 class PrintList;
 class PrintRun;
+class SampleFiles;
 class Printers;
 class QComboBox;
 class QGroupBox;
@@ -82,8 +83,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void PushButton1_Click();
     void PushButton2_Click();
     void PushButton3_Click();
     void PushButton5_Click();
@@ -92,6 +96,12 @@ private:
     void PushButton7_Click();
     void PushButton8_Click();
     void PushButton9_Click();
+    void PushButton10_Click();
+    void PushButton11_Click();
+    void PushButton_MouseMove();
+    void Form_MouseMove();
+    void Frame1_MouseMove();
+    void Frame2_MouseMove();
     void ListView1_KeyDown(int key, Qt::KeyboardModifiers modifiers);
     void ListView1_DblClick();
     void ListView1_OLEDragDrop(const QStringList &paths);
@@ -106,6 +116,8 @@ private:
     void SetApplicationTitle();
 
     void createControls();
+    void watchPointerMoves();
+    SampleFiles sampleFiles();
     void connectListEvents();
     void setTabOrder();
 

@@ -152,8 +152,16 @@ void FolderScan::GetSubDirectories2016(QStringList &folders, bool recurse)
 QStringList FolderScan::ListFolderFiles(const QString &folder, const QString &pattern)
 {
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    QStringList all;
+    try {
+        all = m_fileSystem.fileNames(prefix);
+    } catch (const AppError &error) {
+        // A folder that is not there simply has no files.
+        if (error.number() != AppError::PathNotFound)
+            throw;
+    }
     QStringList names;
-    for (const QString &name : m_fileSystem.fileNames(prefix)) {
+    for (const QString &name : std::as_const(all)) {
         if (MatchesPattern(name, pattern) && IsExistingFile(prefix + name))
             names.append(name);
     }

@@ -24,8 +24,8 @@ public:
     void GetSubDirectories2016(QStringList &folders, bool recurse);
 
     // Names of the files in the folder that match the pattern, in
-    // case-insensitive name order; empty when none. Raises AppError when
-    // the folder cannot be listed.
+    // case-insensitive name order; empty when none or when the folder does
+    // not exist. Raises AppError when the folder may not be listed.
     QStringList ListFolderFiles(const QString &folder, const QString &pattern);
 
     // Appends the files of each collected folder that match the pattern,

@@ -1,0 +1,267 @@
+#include "app/Form1.h"
+#include "app/HelpTexts.h"
+#include "printlist/PrintList.h"
+#include "printlist/SampleFiles.h"
+#include "support/TestForm.h"
+#include "support/WebEngineTestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+class TestSamplesAndHelp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scramble_data();
+    void scramble();
+    void samplesRecordedOnceAndNotRefreshed();
+    void pressedTwiceAddsEachOnce();
+    void deletedOrRemovedSamples();
+    void emptySamplesFolderIsRecordedAgainAtNextStart();
+    void openFolderQuestion_data();
+    void openFolderQuestion();
+    void helpTexts_data();
+    void helpTexts();
+    void hover_data();
+    void hover();
+};
+
+static QStringList entriesOf(const PrintList &list)
+{
+    QStringList result;
+    for (int position = 1; position <= list.EntryCount(); ++position)
+        result << list.EntryText(position);
+    return result;
+}
+
+static QString codes(const QString &text)
+{
+    QStringList list;
+    for (const QChar c : text)
+        list << QString::number(c.unicode());
+    return list.join(' ');
+}
+
+void TestSamplesAndHelp::scramble_data()
+{
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("scrambledCodes");
+    QTest::newRow("empty") << ""
+                           << "";
+    // a+b = 97+98, b+r = 98+114, c+i = 99+105
+    QTest::newRow("shorter than the word") << "abc"
+                                           << "195 212 204";
+    // Nine characters: the ninth pairs with the word's first letter again.
+    QTest::newRow("longer than the word") << "AAAAAAAAA"
+                                          << "163 179 170 175 165 173 166 165 163";
+    // The bytes of "é" are 195 and 169: 195+98 and 169+114 pass 255.
+    QTest::newRow("sums crossing 255") << "é"
+                                       << "38 28";
+}
+
+void TestSamplesAndHelp::scramble()
+{
+    QFETCH(QString, plain);
+    QFETCH(QString, scrambledCodes);
+    const QString word = QString::fromLatin1(SampleFiles::ScramblingWord);
+    const QString scrambled = SampleFiles::ScrambleText(plain, word);
+    QCOMPARE(codes(scrambled), scrambledCodes);
+    QCOMPARE(SampleFiles::UnscrambleText(scrambled, word), plain);
+    for (const QChar c : scrambled)
+        QVERIFY(c.unicode() >= 1 && c.unicode() <= 255);
+
+    const QString path = QStringLiteral("/home/zoë/文書/Samples/Letter ü.html|/srv/a.htm");
+    QCOMPARE(SampleFiles::UnscrambleText(SampleFiles::ScrambleText(path, word), word), path);
+}
+
+static void writeSample(const QString &programFolder, const QString &name)
+{
+    QDir().mkpath(programFolder + "/Samples");
+    QFile file(programFolder + "/Samples/" + name);
+    file.open(QIODevice::WriteOnly);
+    file.write("<p>sample</p>");
+}
+
+void TestSamplesAndHelp::samplesRecordedOnceAndNotRefreshed()
+{
+    QTemporaryDir program;
+    writeSample(program.path(), "b.html");
+    writeSample(program.path(), "a.html");
+    const QString settingsPath = program.filePath("config/Tarnwick.ini");
+    {
+        TestForm first(program.path(), settingsPath);
+        first.form().Form_Load();
+        const QString word = QString::fromLatin1(SampleFiles::ScramblingWord);
+        const QString recorded =
+            SampleFiles::UnscrambleText(first.settings().read("Snapshot", QString()), word);
+        QCOMPARE(recorded,
+                 program.path() + "/Samples/a.html|" + program.path() + "/Samples/b.html");
+    }
+    writeSample(program.path(), "c.html"); // too late to be recorded
+    TestForm second(program.path(), settingsPath);
+    second.form().Form_Load();
+    second.dialogs.queueAnswer(Dialogs::Answer::No);
+    QTest::mouseClick(second.form().PushButton10, Qt::LeftButton);
+    QCOMPARE(entriesOf(*second.form().ListView1),
+             QStringList({program.path() + "/Samples/a.html", program.path() + "/Samples/b.html"}));
+}
+
+void TestSamplesAndHelp::pressedTwiceAddsEachOnce()
+{
+    QTemporaryDir program;
+    writeSample(program.path(), "a.html");
+    writeSample(program.path(), "b.html");
+    TestForm test(program.path());
+    test.form().Form_Load();
+    test.form().ListView1->AppendEntry("/elsewhere.htm");
+    QTest::mouseClick(test.form().PushButton10, Qt::LeftButton);
+    QTest::mouseClick(test.form().PushButton10, Qt::LeftButton);
+    QCOMPARE(entriesOf(*test.form().ListView1),
+             QStringList({"/elsewhere.htm", program.path() + "/Samples/a.html",
+                          program.path() + "/Samples/b.html"}));
+    QCOMPARE(test.dialogs.messages().size(), 2); // the question, both times
+}
+
+void TestSamplesAndHelp::deletedOrRemovedSamples()
+{
+    QTemporaryDir program;
+    writeSample(program.path(), "a.html");
+    writeSample(program.path(), "b.html");
+    TestForm test(program.path());
+    test.form().Form_Load();
+    QTest::mouseClick(test.form().PushButton10, Qt::LeftButton);
+    // The user removes the first from the list and deletes the second from disk.
+    test.form().ListView1->RemoveEntry(1);
+    QFile::remove(program.path() + "/Samples/b.html");
+    QTest::mouseClick(test.form().PushButton10, Qt::LeftButton);
+    QCOMPARE(entriesOf(*test.form().ListView1),
+             QStringList({program.path() + "/Samples/b.html", program.path() + "/Samples/a.html"}));
+    QVERIFY(test.dialogs.messages().size() == 2);
+}
+
+void TestSamplesAndHelp::emptySamplesFolderIsRecordedAgainAtNextStart()
+{
+    QTemporaryDir program;
+    QDir().mkpath(program.path() + "/Samples");
+    const QString settingsPath = program.filePath("config/Tarnwick.ini");
+    {
+        TestForm first(program.path(), settingsPath);
+        first.form().Form_Load();
+        QCOMPARE(first.settings().read("Snapshot", QStringLiteral("absent")), QString());
+        QTest::mouseClick(first.form().PushButton10, Qt::LeftButton);
+        QCOMPARE(first.form().ListView1->EntryCount(), 0);
+        QVERIFY(first.dialogs.messages().size() == 1);
+    }
+    writeSample(program.path(), "late.html");
+    TestForm second(program.path(), settingsPath);
+    second.form().Form_Load();
+    QTest::mouseClick(second.form().PushButton10, Qt::LeftButton);
+    QCOMPARE(entriesOf(*second.form().ListView1),
+             QStringList({program.path() + "/Samples/late.html"}));
+}
+
+void TestSamplesAndHelp::openFolderQuestion_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes opens the folder") << true;
+    QTest::newRow("No leaves it closed") << false;
+}
+
+void TestSamplesAndHelp::openFolderQuestion()
+{
+    QFETCH(bool, yes);
+    QTemporaryDir program; // no Samples folder at all: nothing is added, the question stays
+    TestForm test(program.path());
+    test.form().Form_Load();
+    test.dialogs.queueAnswer(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+    QTest::mouseClick(test.form().PushButton10, Qt::LeftButton);
+    QCOMPARE(test.form().ListView1->EntryCount(), 0);
+    const auto messages = test.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().text,
+             QStringLiteral("Would you like this software to open the folder where these sample "
+                            "files are stored (so that you can view them before working with "
+                            "them)?"));
+    QCOMPARE(messages.first().buttons, Dialogs::Buttons::YesNo);
+    QCOMPARE(messages.first().icon, Dialogs::Icon::None);
+    QCOMPARE(messages.first().title, QStringLiteral("Quillmoor"));
+    QCOMPARE(test.opener.opened,
+             yes ? QList<QUrl>({QUrl::fromLocalFile(program.path() + "/Samples/")})
+                 : QList<QUrl>());
+}
+
+void TestSamplesAndHelp::helpTexts_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Help") << "PushButton1"
+                          << "This software will print many HTML files/URLs at once\r\r"
+                             "You can load entries like\r\r"
+                             "https://www.quillmoor.example/\r"
+                             "C:\\vadrel\\hello.html\r\r"
+                             "and this software will print them all.\r\r"
+                             "Please contact support@quillmoor.example if you have any questions.";
+    QTest::newRow("What's this feature?")
+        << "PushButton11"
+        << "Please use this feature to slow down the printing process if you are receiving "
+           "errors in your physical printouts.";
+}
+
+void TestSamplesAndHelp::helpTexts()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+    TestForm test;
+    test.form().Form_Load();
+    // Shown also while busy: these handlers do not look at the pointer.
+    test.form().setPointerCode(Form1::Hourglass);
+    QTest::mouseClick(test.form().findChild<QPushButton *>(button), Qt::LeftButton);
+    const auto messages = test.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().text, text);
+    QCOMPARE(messages.first().title, QStringLiteral("Quillmoor"));
+    QCOMPARE(messages.first().buttons, Dialogs::Buttons::Ok);
+}
+
+void TestSamplesAndHelp::hover_data()
+{
+    QTest::addColumn<QString>("over"); // object name
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("expected");
+    const QStringList buttons = {"PushButton1", "PushButton2",  "PushButton3", "PushButton4",
+                                 "PushButton5", "PushButton6",  "PushButton7", "PushButton8",
+                                 "PushButton9", "PushButton10", "PushButton11"};
+    for (const QString &button : buttons) {
+        QTest::addRow("%s idle", qPrintable(button)) << button << 0 << 99;
+        QTest::addRow("%s busy", qPrintable(button)) << button << 11 << 11;
+    }
+    for (const char *place : {"Form1", "Frame1", "Frame2"}) {
+        QTest::addRow("%s after a button", place) << place << 99 << 0;
+        QTest::addRow("%s busy", place) << place << 11 << 11;
+    }
+}
+
+void TestSamplesAndHelp::hover()
+{
+    QFETCH(QString, over);
+    QFETCH(int, from);
+    QFETCH(int, expected);
+    TestForm test;
+    test.form().Form_Load();
+    test.form().show();
+    QWidget *widget = over == "Form1" ? &test.form() : test.form().findChild<QWidget *>(over);
+    QVERIFY(widget);
+    test.form().setPointerCode(from);
+    const QPoint at(2, widget->height() - 3);
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QCOMPARE(test.form().pointerCode(), expected);
+}
+
+QUILLMOOR_WEBENGINE_TEST_MAIN(TestSamplesAndHelp)
+#include "tst_samplesandhelp.moc"
