@@ -3,8 +3,8 @@
 //
 // usage: bench_folderscan [FOLDERS [FILES_PER_FOLDER]]   (default 5000 20)
 
+#include "SilentDialogs.h"
 #include "app/GuardedRoutine.h"
-#include "platform/Dialogs.h"
 #include "platform/PosixFileSystem.h"
 #include "printlist/FolderScan.h"
 #include "printlist/PrintList.h"
@@ -17,23 +17,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-
-namespace {
-
-class SilentDialogs : public Dialogs
-{
-public:
-    Answer messageBox(const QString &text, const QString &, Buttons, Icon) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return Answer::Ok;
-    }
-    QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
-    QString showOpen(const OpenFileRequest &) override { return {}; }
-    QString browseForFolder(const QString &, const QString &) override { return {}; }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

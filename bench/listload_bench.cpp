@@ -3,7 +3,7 @@
 //
 // usage: bench_listload [N]   (default 1000000)
 
-#include "platform/Dialogs.h"
+#include "SilentDialogs.h"
 #include "printlist/ListFileLoader.h"
 #include "printlist/PrintList.h"
 
@@ -16,19 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-class SilentDialogs : public Dialogs
-{
-public:
-    Answer messageBox(const QString &text, const QString &, Buttons, Icon) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return Answer::Ok;
-    }
-    QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
-    QString showOpen(const OpenFileRequest &) override { return {}; }
-    QString browseForFolder(const QString &, const QString &) override { return {}; }
-};
 
 long peakKb()
 {

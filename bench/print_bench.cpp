@@ -6,8 +6,8 @@
 // QUEUE becomes the default printer; the documents are written to FOLDER
 // (a temporary one when none is given).
 
+#include "SilentDialogs.h"
 #include "platform/CupsPrinters.h"
-#include "platform/Dialogs.h"
 #include "printing/DocumentPrinter.h"
 
 #include <QApplication>
@@ -27,21 +27,6 @@
 #include <cstdio>
 
 namespace {
-
-class SilentDialogs : public Dialogs
-{
-public:
-    Answer messageBox(const QString &text, const QString &, Buttons, Icon) override
-    {
-        std::fprintf(stderr, "report: %s\n", qPrintable(text));
-        ++reports;
-        return Answer::Ok;
-    }
-    QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
-    QString showOpen(const OpenFileRequest &) override { return {}; }
-    QString browseForFolder(const QString &, const QString &) override { return {}; }
-    int reports = 0;
-};
 
 void writeDocuments(const QString &folder, int count)
 {
@@ -186,6 +171,6 @@ int main(int argc, char *argv[])
     std::printf("peak memory (program and engine processes): %.0f MiB\n", peakMemoryKb() / 1024.0);
     std::printf("slow page: %.2f s wall, %.3f s CPU of the program (%.1f%% of one core)\n",
                 waitSeconds, waitCpu, 100.0 * waitCpu / waitSeconds);
-    std::printf("error reports: %d\n", dialogs.reports);
-    return dialogs.reports == 0 ? 0 : 1;
+    std::printf("error reports: %d\n", dialogs.messages);
+    return dialogs.messages == 0 ? 0 : 1;
 }

@@ -289,24 +289,24 @@ SampleFiles Form1::sampleFiles()
                        m_services.opener, m_services.programFolder);
 }
 
+void Form1::showInformation(const QString &location, const QString &text)
+{
+    GuardedRoutine guard(m_services.dialogs, location);
+    guard.step(100, [&] {
+        m_services.dialogs.messageBox(text, QString(), Dialogs::Buttons::Ok, Dialogs::Icon::None);
+    });
+}
+
 void Form1::PushButton1_Click()
 {
-    GuardedRoutine guard(m_services.dialogs,
-                         QStringLiteral("in Lumbra2021/08/31.Form1.PushButton1_Click "));
-    guard.step(100, [&] {
-        m_services.dialogs.messageBox(helpMessageText(), QString(), Dialogs::Buttons::Ok,
-                                      Dialogs::Icon::None);
-    });
+    showInformation(QStringLiteral("in Lumbra2021/08/31.Form1.PushButton1_Click "),
+                    helpMessageText());
 }
 
 void Form1::PushButton11_Click()
 {
-    GuardedRoutine guard(m_services.dialogs,
-                         QStringLiteral("in Lumbra2021/08/31.Form1.PushButton11_Click "));
-    guard.step(100, [&] {
-        m_services.dialogs.messageBox(pauseExplanationText(), QString(), Dialogs::Buttons::Ok,
-                                      Dialogs::Icon::None);
-    });
+    showInformation(QStringLiteral("in Lumbra2021/08/31.Form1.PushButton11_Click "),
+                    pauseExplanationText());
 }
 
 void Form1::PushButton10_Click()

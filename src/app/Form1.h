@@ -108,6 +108,7 @@ private:
     void Combo1_Click();
     void Text2_Change();
     void storeSetting(const QString &name, const QString &value);
+    void showInformation(const QString &location, const QString &text);
 
     void Form_QueryUnload();
     void Form_Unload();

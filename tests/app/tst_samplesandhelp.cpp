@@ -3,6 +3,7 @@
 #include "printlist/PrintList.h"
 #include "printlist/SampleFiles.h"
 #include "support/TestForm.h"
+#include "support/TestTrees.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QDir>
@@ -29,14 +30,6 @@ private slots:
     void hover_data();
     void hover();
 };
-
-static QStringList entriesOf(const PrintList &list)
-{
-    QStringList result;
-    for (int position = 1; position <= list.EntryCount(); ++position)
-        result << list.EntryText(position);
-    return result;
-}
 
 static QString codes(const QString &text)
 {
@@ -106,7 +99,7 @@ void TestSamplesAndHelp::samplesRecordedOnceAndNotRefreshed()
     second.form().Form_Load();
     second.dialogs.queueAnswer(Dialogs::Answer::No);
     QTest::mouseClick(second.form().PushButton10, Qt::LeftButton);
-    QCOMPARE(entriesOf(*second.form().ListView1),
+    QCOMPARE(listEntries(*second.form().ListView1),
              QStringList({program.path() + "/Samples/a.html", program.path() + "/Samples/b.html"}));
 }
 
@@ -120,7 +113,7 @@ void TestSamplesAndHelp::pressedTwiceAddsEachOnce()
     test.form().ListView1->AppendEntry("/elsewhere.htm");
     QTest::mouseClick(test.form().PushButton10, Qt::LeftButton);
     QTest::mouseClick(test.form().PushButton10, Qt::LeftButton);
-    QCOMPARE(entriesOf(*test.form().ListView1),
+    QCOMPARE(listEntries(*test.form().ListView1),
              QStringList({"/elsewhere.htm", program.path() + "/Samples/a.html",
                           program.path() + "/Samples/b.html"}));
     QCOMPARE(test.dialogs.messages().size(), 2); // the question, both times
@@ -138,7 +131,7 @@ void TestSamplesAndHelp::deletedOrRemovedSamples()
     test.form().ListView1->RemoveEntry(1);
     QFile::remove(program.path() + "/Samples/b.html");
     QTest::mouseClick(test.form().PushButton10, Qt::LeftButton);
-    QCOMPARE(entriesOf(*test.form().ListView1),
+    QCOMPARE(listEntries(*test.form().ListView1),
              QStringList({program.path() + "/Samples/b.html", program.path() + "/Samples/a.html"}));
     QVERIFY(test.dialogs.messages().size() == 2);
 }
@@ -160,7 +153,7 @@ void TestSamplesAndHelp::emptySamplesFolderIsRecordedAgainAtNextStart()
     TestForm second(program.path(), settingsPath);
     second.form().Form_Load();
     QTest::mouseClick(second.form().PushButton10, Qt::LeftButton);
-    QCOMPARE(entriesOf(*second.form().ListView1),
+    QCOMPARE(listEntries(*second.form().ListView1),
              QStringList({program.path() + "/Samples/late.html"}));
 }
 

@@ -3,6 +3,7 @@
 #include "printlist/PrintList.h"
 #include "support/FakeFileSystem.h"
 #include "support/TestForm.h"
+#include "support/TestTrees.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QDir>
@@ -34,30 +35,11 @@ private:
     QString m_tree;
 };
 
-static QStringList entriesOf(const PrintList &list)
-{
-    QStringList result;
-    for (int position = 1; position <= list.EntryCount(); ++position)
-        result << list.EntryText(position);
-    return result;
-}
-
-static void makeFiles(const QString &root, const QStringList &relativePaths)
-{
-    for (const QString &relative : relativePaths) {
-        const QString path = root + QLatin1Char('/') + relative;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("<p>x</p>");
-    }
-}
-
 void TestFolderAdder::initTestCase()
 {
     m_tree = m_dir.filePath("tree");
-    makeFiles(m_tree, {"a.htm", "b.html", "C.HTM", "d.txt", "e.TXT", "f.doc", ".hidden.htm",
-                       "~temp.htm", "sub/x.htm", "sub/y.txt", "sub/deeper/z.htm"});
+    makeTree(m_tree, {"a.htm", "b.html", "C.HTM", "d.txt", "e.TXT", "f.doc", ".hidden.htm",
+                      "~temp.htm", "sub/x.htm", "sub/y.txt", "sub/deeper/z.htm"});
 }
 
 void TestFolderAdder::extensions_data()
@@ -89,7 +71,7 @@ void TestFolderAdder::extensions()
     QStringList expected;
     for (const QString &entry : entries)
         expected << m_tree + "/" + entry;
-    QCOMPARE(entriesOf(*test.form().ListView1), expected);
+    QCOMPARE(listEntries(*test.form().ListView1), expected);
     QCOMPARE(test.settings().read("Extension", QStringLiteral("htm")), extension);
     QCOMPARE(test.dialogs.messages().size(), 0);
 }
@@ -171,7 +153,7 @@ void TestFolderAdder::sameFolderTwiceDoublesTheEntries()
         test.dialogs.queueFolder(m_tree + "/sub");
         QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
     }
-    QCOMPARE(entriesOf(*test.form().ListView1),
+    QCOMPARE(listEntries(*test.form().ListView1),
              QStringList({m_tree + "/sub/y.txt", m_tree + "/sub/y.txt"}));
 }
 
@@ -189,7 +171,7 @@ void TestFolderAdder::rootFolderGivesSingleSeparators()
     SettingsStore settings(dir.filePath("Tarnwick.ini"));
     PrintList list;
     FolderAdder(dialogs, settings, fs, list, [](int) {}).run();
-    QCOMPARE(entriesOf(list), QStringList({"/index.htm", "/docs/a.htm"}));
+    QCOMPARE(listEntries(list), QStringList({"/index.htm", "/docs/a.htm"}));
 }
 
 void TestFolderAdder::drops_data()
@@ -240,7 +222,7 @@ void TestFolderAdder::drops()
     QStringList expected;
     for (const QString &entry : entries)
         expected << m_tree + "/" + entry;
-    QCOMPARE(entriesOf(*test.form().ListView1), expected);
+    QCOMPARE(listEntries(*test.form().ListView1), expected);
     QVERIFY(test.dialogs.shown().isEmpty());
     // The extension setting belongs to the folder command alone.
     QCOMPARE(test.settings().read("Extension", QStringLiteral("unset")), QStringLiteral("unset"));

@@ -5,6 +5,7 @@
 #include "printlist/PrintList.h"
 #include "support/FakeFileSystem.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestTrees.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,21 +41,6 @@ private slots:
     void realAttributes_data();
     void realAttributes();
 };
-
-static void makeTree(const QString &root, const QStringList &relativePaths)
-{
-    for (const QString &relative : relativePaths) {
-        const QString path = root + QLatin1Char('/') + relative;
-        if (relative.endsWith(QLatin1Char('/'))) {
-            QDir().mkpath(path);
-        } else {
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile file(path);
-            file.open(QIODevice::WriteOnly);
-            file.write("<p>x</p>");
-        }
-    }
-}
 
 static QStringList relativeTo(const QString &root, const QStringList &paths)
 {

@@ -2,6 +2,7 @@
 #include "printlist/ListDragger.h"
 #include "printlist/PrintList.h"
 #include "support/TestForm.h"
+#include "support/TestTrees.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QBuffer>
@@ -40,14 +41,6 @@ void TestListDragger::send(PrintList &list, QEvent::Type type, QPoint point,
     QMouseEvent event(type, point, list.viewport()->mapToGlobal(point), button, buttons,
                       Qt::NoModifier);
     QApplication::sendEvent(list.viewport(), &event);
-}
-
-static QStringList entriesOf(const PrintList &list)
-{
-    QStringList result;
-    for (int position = 1; position <= list.EntryCount(); ++position)
-        result << list.EntryText(position);
-    return result;
 }
 
 void TestListDragger::dragging_data()
@@ -111,7 +104,7 @@ void TestListDragger::dragging()
             break;
         }
     }
-    QCOMPARE(entriesOf(list), after);
+    QCOMPARE(listEntries(list), after);
     QCOMPARE(list.SelectedEntry()->position, selected);
 }
 
@@ -181,7 +174,7 @@ void TestListDragger::pointerDuringMoves()
     send(list, QEvent::MouseMove, rowCenter(list, 2), Qt::LeftButton);
     send(list, QEvent::MouseButtonRelease, rowCenter(list, 2), Qt::NoButton);
     QCOMPARE(test.form().pointerCode(), int(Form1::Hourglass));
-    QCOMPARE(entriesOf(list), QStringList({"b", "a"}));
+    QCOMPARE(listEntries(list), QStringList({"b", "a"}));
 }
 
 void TestListDragger::dragIcon_data()

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "printlist/PrintList.h"
 #include "support/TestForm.h"
+#include "support/TestTrees.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QFile>
@@ -20,14 +21,6 @@ private slots:
     void clearList();
     void everyCommandIsRefusedDuringAPrintRun();
 };
-
-static QStringList entriesOf(const PrintList &list)
-{
-    QStringList result;
-    for (int position = 1; position <= list.EntryCount(); ++position)
-        result << list.EntryText(position);
-    return result;
-}
 
 static void fillList(PrintList &list, const QStringList &texts)
 {
@@ -78,7 +71,7 @@ void TestListEditor::moves()
     for (const QChar press : presses)
         QTest::mouseClick(press == 'U' ? test.form().PushButton4 : test.form().PushButton6,
                           Qt::LeftButton);
-    QCOMPARE(entriesOf(list), after);
+    QCOMPARE(listEntries(list), after);
     QCOMPARE(list.SelectedEntry()->position, selectedAfter);
     QVERIFY(test.dialogs.messages().isEmpty());
     QCOMPARE(test.form().focusWidget(), static_cast<QWidget *>(&list));
@@ -99,7 +92,7 @@ void TestListEditor::moveWithoutSelectionIsReported()
     PrintList &list = *test.form().ListView1;
     fillList(list, {"a", "b", "c"});
     QTest::mouseClick(up ? test.form().PushButton4 : test.form().PushButton6, Qt::LeftButton);
-    QCOMPARE(entriesOf(list), QStringList({"a", "b", "c"}));
+    QCOMPARE(listEntries(list), QStringList({"a", "b", "c"}));
     const auto messages = test.dialogs.messages();
     QVERIFY(!messages.isEmpty());
     const QString location = up ? "in Lumbra2021/08/31.Form1.PushButton4_Click at line 104"
@@ -136,12 +129,12 @@ void TestListEditor::deleteKeyAndDoubleClick()
         // The double-click's own press selects the row under the pointer; that entry goes.
         const QPoint firstRow = list.visualRect(list.model()->index(0, 0)).center();
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, firstRow);
-        QCOMPARE(entriesOf(list), QStringList({"b", "b", "c"}));
+        QCOMPARE(listEntries(list), QStringList({"b", "b", "c"}));
         return;
     }
     const Qt::Key key = action == "key" ? Qt::Key_Delete : Qt::Key_Backspace;
     QTest::keyClick(&list, key, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(entriesOf(list),
+    QCOMPARE(listEntries(list),
              removes ? QStringList({"a", "b", "c"}) : QStringList({"a", "b", "b", "c"}));
 }
 
@@ -195,7 +188,7 @@ void TestListEditor::everyCommandIsRefusedDuringAPrintRun()
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
                            list.visualRect(list.model()->index(1, 0)).center());
         QTest::mouseClick(form.PushButton9, Qt::LeftButton);
-        seen << entriesOf(list);
+        seen << listEntries(list);
     };
     QTest::mouseClick(form.PushButton8, Qt::LeftButton);
     QCOMPARE(seen, QList<QStringList>({pages}));

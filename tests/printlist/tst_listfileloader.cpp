@@ -2,6 +2,7 @@
 #include "printlist/ListFileLoader.h"
 #include "printlist/PrintList.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestTrees.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,14 +39,6 @@ QString TestListFileLoader::write(const QString &name, const QByteArray &bytes)
         return QString();
     file.write(bytes);
     return file.fileName();
-}
-
-static QStringList entriesOf(const PrintList &list)
-{
-    QStringList result;
-    for (int position = 1; position <= list.EntryCount(); ++position)
-        result << list.EntryText(position);
-    return result;
 }
 
 void TestListFileLoader::entriesOfOneFile_data()
@@ -92,7 +85,7 @@ void TestListFileLoader::entriesOfOneFile()
     PrintList list;
     list.AppendEntry("before");
     ListFileLoader(dialogs, list, [](int) {}).ReadListFile(path);
-    QCOMPARE(entriesOf(list), QStringList({"before"}) + entries);
+    QCOMPARE(listEntries(list), QStringList({"before"}) + entries);
     QVERIFY(dialogs.shown().isEmpty());
 }
 
@@ -105,7 +98,7 @@ void TestListFileLoader::twoFilesInDialogOrder()
     PrintList list;
     QList<int> pointers;
     ListFileLoader(dialogs, list, [&](int code) { pointers << code; }).run();
-    QCOMPARE(entriesOf(list), QStringList({"2a", "2b", "1a", "1b"}));
+    QCOMPARE(listEntries(list), QStringList({"2a", "2b", "1a", "1b"}));
     QCOMPARE(pointers, QList<int>({11, 0}));
     QCOMPARE(dialogs.messages().size(), 0);
 }
@@ -119,7 +112,7 @@ void TestListFileLoader::rootFolderAnswerIsCleaned()
     dialogs.queueOpenAnswer(folder + QChar(0) + "r.txt" + QChar(0) + "r.txt");
     PrintList list;
     ListFileLoader(dialogs, list, [](int) {}).run();
-    QCOMPARE(entriesOf(list), QStringList({"root entry", "root entry"}));
+    QCOMPARE(listEntries(list), QStringList({"root entry", "root entry"}));
 }
 
 void TestListFileLoader::missingFileAmongChosenOnes()
@@ -132,7 +125,7 @@ void TestListFileLoader::missingFileAmongChosenOnes()
                             "c.txt");
     PrintList list;
     ListFileLoader(dialogs, list, [](int) {}).run();
-    QCOMPARE(entriesOf(list), QStringList({"A", "C"}));
+    QCOMPARE(listEntries(list), QStringList({"A", "C"}));
     QCOMPARE(dialogs.messages().size(), 1);
     const auto &box = dialogs.messages().first();
     QCOMPARE(box.text, QStringLiteral("File not found"));
@@ -173,7 +166,7 @@ void TestListFileLoader::unreadableFileIsReportedAndOthersAreRead()
     PrintList list;
     QList<int> pointers;
     ListFileLoader(dialogs, list, [&](int code) { pointers << code; }).run();
-    QCOMPARE(entriesOf(list), QStringList({"G1", "G2"}));
+    QCOMPARE(listEntries(list), QStringList({"G1", "G2"}));
     QCOMPARE(dialogs.messages().size(), 1);
     const QString report = dialogs.messages().first().text;
     QVERIFY2(report.contains("bad.txt\r\nin Lumbra2021/08/31.Form1.PushButton5_Click at line "

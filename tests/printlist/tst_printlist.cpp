@@ -1,5 +1,6 @@
 #include "app/AppError.h"
 #include "printlist/PrintList.h"
+#include "support/TestTrees.h"
 
 #include <QTest>
 
@@ -20,7 +21,6 @@ private slots:
 
 private:
     PrintList *m_list = nullptr;
-    QStringList texts() const;
 };
 
 void TestPrintList::init()
@@ -35,14 +35,6 @@ void TestPrintList::cleanup()
     delete m_list;
 }
 
-QStringList TestPrintList::texts() const
-{
-    QStringList result;
-    for (int position = 1; position <= m_list->EntryCount(); ++position)
-        result << m_list->EntryText(position);
-    return result;
-}
-
 void TestPrintList::appendKeepsTextsAndOrder()
 {
     const QString longPath = QStringLiteral("/srv/") + QString(600, QLatin1Char('d')) + ".htm";
@@ -50,11 +42,11 @@ void TestPrintList::appendKeepsTextsAndOrder()
                                 QStringLiteral("  blanks  "), longPath})
         m_list->AppendEntry(text);
     QCOMPARE(m_list->EntryCount(), 5);
-    QCOMPARE(texts(), QStringList({"/a.htm", "/a.htm", "", "  blanks  ", longPath}));
+    QCOMPARE(listEntries(*m_list), QStringList({"/a.htm", "/a.htm", "", "  blanks  ", longPath}));
     QVERIFY(!m_list->SelectedEntry());
 
     m_list->RemoveEntry(1);
-    QCOMPARE(texts(), QStringList({"/a.htm", "", "  blanks  ", longPath}));
+    QCOMPARE(listEntries(*m_list), QStringList({"/a.htm", "", "  blanks  ", longPath}));
 }
 
 void TestPrintList::insertAndRemoveShiftPositions()
@@ -68,7 +60,7 @@ void TestPrintList::insertAndRemoveShiftPositions()
     m_list->InsertEntry(1, "first");
     m_list->InsertEntry(3, "before last");
     m_list->InsertEntry(m_list->EntryCount() + 1, "end");
-    QCOMPARE(texts(), QStringList({"first", "two", "before last", "three", "end"}));
+    QCOMPARE(listEntries(*m_list), QStringList({"first", "two", "before last", "three", "end"}));
 }
 
 void TestPrintList::setTextAndClear()
@@ -76,7 +68,7 @@ void TestPrintList::setTextAndClear()
     m_list->AppendEntry("a");
     m_list->AppendEntry("b");
     m_list->SetEntryText(2, "B");
-    QCOMPARE(texts(), QStringList({"a", "B"}));
+    QCOMPARE(listEntries(*m_list), QStringList({"a", "B"}));
     m_list->ClearEntries();
     QCOMPARE(m_list->EntryCount(), 0);
     m_list->ClearEntries();
@@ -118,7 +110,7 @@ void TestPrintList::positionsOutOfRangeRaise()
     } catch (const AppError &error) {
         QCOMPARE(error.number(), int(AppError::IndexOutOfBounds));
     }
-    QCOMPARE(texts(), QStringList({"a", "b"}));
+    QCOMPARE(listEntries(*m_list), QStringList({"a", "b"}));
 }
 
 void TestPrintList::containsEntry_data()
