@@ -44,7 +44,16 @@ QUrl DocumentPrinter::urlForEntry(const QString &entryText)
         return QUrl::fromLocalFile(entryText);
     if (!entryText.isEmpty() && QFileInfo::exists(entryText))
         return QUrl::fromLocalFile(QFileInfo(entryText).absoluteFilePath());
-    return QUrl::fromUserInput(entryText);
+    const QUrl url = QUrl::fromUserInput(entryText);
+    // An address the engine cannot show itself (no host, a mail address, a
+    // scheme of another program) prints as an empty page rather than
+    // leaving the previous document to be printed again.
+    const bool needsHost =
+        url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    if (!url.isValid() || !HiddenWebPage::rendersScheme(url.scheme()) ||
+        (needsHost && url.host().isEmpty()))
+        return QUrl(QStringLiteral("about:blank"));
+    return url;
 }
 
 void DocumentPrinter::DoItByFile(const QString &entryText)
@@ -59,7 +68,9 @@ void DocumentPrinter::Navigate(const QString &entryText)
 {
     ++m_generation;
     m_loadFinished = false;
-    m_page->load(urlForEntry(entryText));
+    m_previousUrl = m_page->url();
+    m_requestedUrl = urlForEntry(entryText);
+    m_page->load(m_requestedUrl);
 }
 
 void DocumentPrinter::waitForDocument()
@@ -67,13 +78,16 @@ void DocumentPrinter::waitForDocument()
     // One limit for the load and the fonts; when it passes, whatever the
     // page holds by then is printed.
     BoundedWait wait(m_loadLimit);
-    QMetaObject::Connection finished =
-        connect(m_page.get(), &QWebEnginePage::loadFinished, &wait, &BoundedWait::wake);
-    if (!wait.until([this] { return m_loadFinished; })) {
-        disconnect(finished);
+    waitForLoad(wait);
+    if (!m_loadFinished)
         return;
+    if (m_page->url() == m_previousUrl && m_requestedUrl != m_previousUrl) {
+        // Nothing new was shown (a download, a refused address): never print
+        // the previous document again in its place.
+        m_loadFinished = false;
+        m_page->setUrl(QUrl(QStringLiteral("about:blank")));
+        waitForLoad(wait);
     }
-    disconnect(finished);
 
     bool fontsReady = false;
     bool asked = false;
@@ -95,6 +109,14 @@ void DocumentPrinter::waitForDocument()
             return fontsReady;
         },
         20ms);
+}
+
+void DocumentPrinter::waitForLoad(BoundedWait &wait)
+{
+    const QMetaObject::Connection finished =
+        connect(m_page.get(), &QWebEnginePage::loadFinished, &wait, &BoundedWait::wake);
+    wait.until([this] { return m_loadFinished; });
+    disconnect(finished);
 }
 
 QByteArray DocumentPrinter::renderPdf()

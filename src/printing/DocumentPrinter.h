@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+class BoundedWait;
 class Dialogs;
 class HiddenWebPage;
 class Printers;
@@ -26,7 +27,7 @@ public:
     void DoItByFile(const QString &entryText);
 
     // An absolute or existing relative path becomes a file URL; anything
-    // else is read as a web address.
+    // else is read as a web address ("about:blank" when it names nothing).
     static QUrl urlForEntry(const QString &entryText);
 
     HiddenWebPage *WebBrowser1() const { return m_page.get(); }
@@ -34,6 +35,7 @@ public:
 private:
     void Navigate(const QString &entryText);
     void waitForDocument();
+    void waitForLoad(BoundedWait &wait);
     QByteArray renderPdf();
 
     Dialogs &m_dialogs;
@@ -42,5 +44,7 @@ private:
     std::unique_ptr<HiddenWebPage> m_page;
     std::chrono::milliseconds m_loadLimit;
     bool m_loadFinished = false;
+    QUrl m_previousUrl;
+    QUrl m_requestedUrl;
     quint64 m_generation = 0;
 };

@@ -19,6 +19,17 @@ HiddenWebPage::HiddenWebPage(QWebEngineProfile *profile, QObject *parent)
             [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
 }
 
+bool HiddenWebPage::rendersScheme(const QString &scheme)
+{
+    static const QStringList schemes = {"http", "https", "file", "data", "about", "blob"};
+    return schemes.contains(scheme, Qt::CaseInsensitive);
+}
+
+bool HiddenWebPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
+{
+    return rendersScheme(url.scheme());
+}
+
 QWebEnginePage *HiddenWebPage::createWindow(WebWindowType)
 {
     return nullptr;

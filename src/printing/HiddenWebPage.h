@@ -10,7 +10,11 @@ class HiddenWebPage : public QWebEnginePage
 public:
     HiddenWebPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
+    // Schemes the engine shows itself; others would be handed to other programs.
+    static bool rendersScheme(const QString &scheme);
+
 protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
     void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;

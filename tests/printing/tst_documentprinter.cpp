@@ -25,6 +25,8 @@ private slots:
     void printFailureIsReportedOnceAndPrintingGoesOn();
     void pageDialogsAndWindowsDoNotStopPrinting();
     void pageThatNeverFinishesIsPrintedAtTheLimit();
+    void entriesThatNameNothing_data();
+    void entriesThatNameNothing();
 
 private:
     QString writePage(const QString &name, const QString &body);
@@ -61,6 +63,8 @@ void TestDocumentPrinter::urlForEntry_data()
                                  << QUrl("https://www.quillmoor.example/a?b=1");
     QTest::newRow("bare host") << "localhost" << QUrl("http://localhost");
     QTest::newRow("file url") << "file:///srv/a.htm" << QUrl("file:///srv/a.htm");
+    QTest::newRow("scheme without host") << "http://" << QUrl("about:blank");
+    QTest::newRow("mail address") << "mailto:a@quillmoor.example" << QUrl("about:blank");
 }
 
 void TestDocumentPrinter::urlForEntry()
@@ -184,6 +188,42 @@ void TestDocumentPrinter::pageThatNeverFinishesIsPrintedAtTheLimit()
     QVERIFY(dialogs.shown().isEmpty());
     QCOMPARE(printers.jobs.size(), 1);
     QVERIFY(printers.jobs.first().pdf.startsWith("%PDF"));
+}
+
+void TestDocumentPrinter::entriesThatNameNothing_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("empty line of a list file") << "";
+    QTest::newRow("blanks") << "   ";
+    QTest::newRow("scheme only") << "http://";
+    QTest::newRow("mail address") << "mailto:someone@quillmoor.example";
+    QTest::newRow("unknown scheme") << "quillmoor-nothing:x";
+    QTest::newRow("a download") << "archive.zip";
+}
+
+void TestDocumentPrinter::entriesThatNameNothing()
+{
+    QFETCH(QString, entry);
+    const QString before = writePage("before.htm", "BEFOREDOC");
+    if (entry == "archive.zip") {
+        QFile archive(m_dir.filePath(entry));
+        QVERIFY(archive.open(QIODevice::WriteOnly));
+        archive.write(QByteArray("PK\x03\x04", 4) + QByteArray(2000, '\x01'));
+        entry = archive.fileName();
+    }
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(5000));
+    printer.DoItByFile(before);
+    QElapsedTimer timer;
+    timer.start();
+    printer.DoItByFile(entry);
+    QVERIFY2(timer.elapsed() < 4000, "waited for a load that never comes");
+    QCOMPARE(printers.jobs.size(), 2);
+    // Not the document before it printed again.
+    QVERIFY(!pdfText(printers.jobs.at(1).pdf).contains("BEFOREDOC"));
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestDocumentPrinter)
