@@ -19,7 +19,6 @@ public:
     // Error numbers the program raises itself.
     enum : int {
         FileNotFound = 53,
-        FileAlreadyOpen = 55,
         DeviceIoError = 57,
         PermissionDenied = 70,
         PathFileAccessError = 75,

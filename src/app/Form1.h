@@ -79,7 +79,6 @@ public:
     QComboBox *Combo1;
     QLineEdit *Text2;
     QProgressBar *ProgressBar1;
-    DocumentPrinter *documentPrinter() const { return m_documentPrinter; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -28,9 +28,6 @@ public:
         return result;
     }
 
-    QString location() const { return m_location; }
-    Dialogs &dialogs() const { return m_dialogs; }
-
 private:
     Dialogs &m_dialogs;
     QString m_location;

@@ -13,8 +13,6 @@ public:
     // $XDG_CONFIG_HOME/Tarnwick.ini (or ~/.config/Tarnwick.ini).
     static QString defaultPath();
 
-    QString filePath() const { return m_filePath; }
-
     // The stored text, or the default when nothing is stored. Creates nothing.
     QString read(const QString &name, const QString &defaultValue) const;
     QString read(const QString &name, int defaultValue) const;

@@ -27,15 +27,16 @@ DocumentPrinter::DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *
     m_profile->setSpellCheckEnabled(false);
     connect(m_profile.get(), &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest *download) { download->cancel(); });
-    m_page = std::make_unique<HiddenWebPage>(m_profile.get());
-    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    connect(m_page.get(), &QWebEnginePage::loadFinished, this, [this] { m_loadFinished = true; });
+    m_webBrowser1 = std::make_unique<HiddenWebPage>(m_profile.get());
+    m_webBrowser1->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    m_webBrowser1->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    connect(m_webBrowser1.get(), &QWebEnginePage::loadFinished, this,
+            [this] { m_loadFinished = true; });
 }
 
 DocumentPrinter::~DocumentPrinter()
 {
-    m_page.reset(); // the page must go before its profile
+    m_webBrowser1.reset(); // the page must go before its profile
 }
 
 QUrl DocumentPrinter::urlForEntry(const QString &entryText)
@@ -68,9 +69,9 @@ void DocumentPrinter::Navigate(const QString &entryText)
 {
     ++m_generation;
     m_loadFinished = false;
-    m_previousUrl = m_page->url();
+    m_previousUrl = m_webBrowser1->url();
     m_requestedUrl = urlForEntry(entryText);
-    m_page->load(m_requestedUrl);
+    m_webBrowser1->load(m_requestedUrl);
 }
 
 void DocumentPrinter::waitForDocument()
@@ -81,11 +82,11 @@ void DocumentPrinter::waitForDocument()
     waitForLoad(wait);
     if (!m_loadFinished)
         return;
-    if (m_page->url() == m_previousUrl && m_requestedUrl != m_previousUrl) {
+    if (m_webBrowser1->url() == m_previousUrl && m_requestedUrl != m_previousUrl) {
         // Nothing new was shown (a download, a refused address): never print
         // the previous document again in its place.
         m_loadFinished = false;
-        m_page->setUrl(QUrl(QStringLiteral("about:blank")));
+        m_webBrowser1->setUrl(QUrl(QStringLiteral("about:blank")));
         waitForLoad(wait);
     }
 
@@ -96,7 +97,7 @@ void DocumentPrinter::waitForDocument()
         [&] {
             if (!fontsReady && !asked) {
                 asked = true;
-                m_page->runJavaScript(
+                m_webBrowser1->runJavaScript(
                     QStringLiteral("document.fonts ? document.fonts.status : 'loaded'"),
                     [&, generation, alive = QPointer<BoundedWait>(&wait)](const QVariant &status) {
                         if (!alive || generation != m_generation)
@@ -114,7 +115,7 @@ void DocumentPrinter::waitForDocument()
 void DocumentPrinter::waitForLoad(BoundedWait &wait)
 {
     const QMetaObject::Connection finished =
-        connect(m_page.get(), &QWebEnginePage::loadFinished, &wait, &BoundedWait::wake);
+        connect(m_webBrowser1.get(), &QWebEnginePage::loadFinished, &wait, &BoundedWait::wake);
     wait.until([this] { return m_loadFinished; });
     disconnect(finished);
 }
@@ -127,7 +128,7 @@ QByteArray DocumentPrinter::renderPdf()
     QByteArray pdf;
     bool done = false;
     const quint64 generation = m_generation;
-    m_page->printToPdf(
+    m_webBrowser1->printToPdf(
         [&, generation, alive = QPointer<BoundedWait>(&wait)](const QByteArray &result) {
             if (!alive || generation != m_generation)
                 return;

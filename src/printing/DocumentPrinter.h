@@ -30,8 +30,6 @@ public:
     // else is read as a web address ("about:blank" when it names nothing).
     static QUrl urlForEntry(const QString &entryText);
 
-    HiddenWebPage *WebBrowser1() const { return m_page.get(); }
-
 private:
     void Navigate(const QString &entryText);
     void waitForDocument();
@@ -41,7 +39,8 @@ private:
     Dialogs &m_dialogs;
     Printers &m_printers;
     std::unique_ptr<QWebEngineProfile> m_profile;
-    std::unique_ptr<HiddenWebPage> m_page;
+    // WebBrowser1: the hidden browser every entry is loaded into.
+    std::unique_ptr<HiddenWebPage> m_webBrowser1;
     std::chrono::milliseconds m_loadLimit;
     bool m_loadFinished = false;
     QUrl m_previousUrl;

@@ -31,7 +31,6 @@ public:
              SleepFunction sleep, Controls controls);
 
     void run();
-    bool isRunning() const { return m_running; }
 
 private:
     void pauseAfterDocument(const PauseLength &pause);

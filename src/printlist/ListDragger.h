@@ -34,9 +34,6 @@ public:
     void mouseMove(const QPoint &point);
     void mouseUp();
 
-    bool dragArmed() const { return m_dragArmed; }
-    std::optional<int> draggedEntry() const { return m_draggedEntry; }
-
 private:
     PrintList &m_list;
     Window m_window;
