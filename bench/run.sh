@@ -17,17 +17,18 @@ cmake --build build-bench --target bench_print >/dev/null
 
 work=$(mktemp -d)
 queue="quillmoor-bench-$$"
-mkdir -p "$work/capture" "$work/client" "$work/pdf"
+mkdir -p "$work/capture" "$work/client" "$work/home" "$work/pdf"
 chmod 0777 "$work/capture"
 cleanup() { lpadmin -x "$queue" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 lpadmin -p "$queue" -E -v "quillmoor-capture:$work/capture"
-# Keep the user's own default printer: the default goes to this folder's lpoptions.
+# Keep the user's own default printer: the benchmark's default goes to lpoptions
+# files of its own (CUPS writes the user's under HOME, root's there too when HOME exists).
 export CUPS_SERVERROOT="$work/client"
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 
 echo "== Quillmoor"
-QT_QPA_PLATFORM=offscreen ./build-bench/bench/bench_print "$queue" "$N" "$work/docs" | tee "$work/quillmoor.txt"
+HOME="$work/home" QT_QPA_PLATFORM=offscreen ./build-bench/bench/bench_print "$queue" "$N" "$work/docs" | tee "$work/quillmoor.txt"
 
 echo "== headless Chromium per document, then lp"
 start=$(date +%s.%N)

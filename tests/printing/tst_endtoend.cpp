@@ -29,10 +29,14 @@ private:
                     QString *output = nullptr);
     QStringList capturedJobs(const QString &queueFolder) const;
 
+    static bool lpadmin(const QStringList &arguments, QString *output = nullptr);
+
     QTemporaryDir m_dir;
     QString m_queueA;
     QString m_queueB;
     QByteArray m_machineOptions;
+    QByteArray m_userOptions;
+    QString m_userOptionsPath;
 };
 
 bool TestEndToEnd::run(const QString &program, const QStringList &arguments, QString *output)
@@ -47,6 +51,14 @@ bool TestEndToEnd::run(const QString &program, const QStringList &arguments, QSt
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+bool TestEndToEnd::lpadmin(const QStringList &arguments, QString *output)
+{
+    // Adding printers is the administrator's: a developer's run asks sudo.
+    if (geteuid() == 0)
+        return run("lpadmin", arguments, output);
+    return run("sudo", QStringList{"-n", "lpadmin"} + arguments, output);
+}
+
 static QByteArray fileContent(const QString &path)
 {
     QFile file(path);
@@ -59,13 +71,18 @@ void TestEndToEnd::initTestCase()
     run("lpstat", {"-r"}, &status);
     QVERIFY2(status.contains("is running"),
              "no CUPS scheduler: tools/start-test-cups.sh starts one");
-    // The user's default goes into this folder's lpoptions, so the
-    // machine's own default printer stays as it was.
+    // The user's default goes into this test's own lpoptions files (CUPS
+    // writes it under HOME, and root's under CUPS_SERVERROOT when HOME has
+    // none), so the machine's and the user's default printers stay as they were.
     m_machineOptions = fileContent("/etc/cups/lpoptions");
+    m_userOptionsPath = QDir::homePath() + "/.cups/lpoptions";
+    m_userOptions = fileContent(m_userOptionsPath);
     qputenv("CUPS_SERVERROOT", m_dir.filePath("client").toLocal8Bit());
+    qputenv("HOME", m_dir.filePath("home").toLocal8Bit());
     qunsetenv("PRINTER");
     qunsetenv("LPDEST");
     QVERIFY(QDir().mkpath(m_dir.filePath("client")));
+    QVERIFY(QDir().mkpath(m_dir.filePath("home")));
 
     const QString suffix = QString::number(getpid());
     m_queueA = "quillmoor-e2e-a-" + suffix;
@@ -77,7 +94,7 @@ void TestEndToEnd::initTestCase()
                                           QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                           QFileDevice::WriteOther | QFileDevice::ExeOther);
         QString output;
-        QVERIFY2(run("lpadmin", {"-p", queue, "-E", "-v", "quillmoor-capture:" + folder}, &output),
+        QVERIFY2(lpadmin({"-p", queue, "-E", "-v", "quillmoor-capture:" + folder}, &output),
                  qPrintable(output));
     }
 }
@@ -86,9 +103,10 @@ void TestEndToEnd::cleanupTestCase()
 {
     for (const QString &queue : {m_queueA, m_queueB}) {
         if (!queue.isEmpty())
-            run("lpadmin", {"-x", queue});
+            lpadmin({"-x", queue});
     }
     QCOMPARE(fileContent("/etc/cups/lpoptions"), m_machineOptions);
+    QCOMPARE(fileContent(m_userOptionsPath), m_userOptions);
 }
 
 QStringList TestEndToEnd::capturedJobs(const QString &queue) const
@@ -127,7 +145,10 @@ void TestEndToEnd::printRunDeliversOneJobPerEntryToTheChosenQueue()
 
     QTest::mouseClick(test.form().PushButton8, Qt::LeftButton);
 
-    QCOMPARE(test.dialogs.messages().size(), 1);
+    QStringList shown;
+    for (const auto &message : test.dialogs.messages())
+        shown << message.text;
+    QVERIFY2(shown.size() == 1, qPrintable(shown.join("\n---\n")));
     QCOMPARE(test.dialogs.messages().first().text,
              QStringLiteral("Done.\r\rPrint jobs sent to the printer."));
     QTRY_COMPARE_WITH_TIMEOUT(capturedJobs(m_queueB).size(), entries.size(), 60000);
