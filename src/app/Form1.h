@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PointerCode.h"
 #include "app/WebSiteOpener.h"
 
 #include <QCursor>
@@ -49,8 +50,10 @@ class Form1 : public QWidget
 {
     Q_OBJECT
 public:
-    // The pointer shapes; the hourglass doubles as the busy flag.
-    enum PointerCode { DefaultPointer = 0, Hourglass = 11, CustomPointer = 99 };
+    // The pointer shapes, kept here too so callers may write Form1::Hourglass.
+    static constexpr int DefaultPointer = ::DefaultPointer;
+    static constexpr int Hourglass = ::Hourglass;
+    static constexpr int CustomPointer = ::CustomPointer;
 
     explicit Form1(const Form1Services &services, QWidget *parent = nullptr);
     ~Form1() override;

@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 #include "app/GuardedRoutine.h"
+#include "app/PointerCode.h"
 #include "platform/Dialogs.h"
 #include "platform/Printers.h"
 #include "printing/DocumentPrinter.h"
@@ -14,8 +15,6 @@
 #include <QProgressBar>
 
 namespace {
-const int DefaultPointer = 0;
-const int Hourglass = 11;
 const int Overflow = 6;
 } // namespace
 

@@ -1,15 +1,11 @@
 #include "printlist/FolderAdder.h"
 
 #include "app/GuardedRoutine.h"
+#include "app/PointerCode.h"
 #include "app/SettingsStore.h"
 #include "platform/Dialogs.h"
 #include "printlist/FolderScan.h"
 #include "printlist/PrintList.h"
-
-namespace {
-const int DefaultPointer = 0;
-const int Hourglass = 11;
-} // namespace
 
 FolderAdder::FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &fileSystem,
                          PrintList &list, std::function<void(int)> setPointerCode)

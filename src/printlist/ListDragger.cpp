@@ -2,12 +2,8 @@
 
 #include "app/AppError.h"
 #include "app/CursorPicture.h"
+#include "app/PointerCode.h"
 #include "printlist/PrintList.h"
-
-namespace {
-const int DefaultPointer = 0;
-const int Hourglass = 11;
-} // namespace
 
 ListDragger::ListDragger(PrintList &list, Window window) : m_list(list), m_window(std::move(window))
 {}

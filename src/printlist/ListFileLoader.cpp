@@ -2,6 +2,7 @@
 
 #include "app/GuardedRoutine.h"
 #include "app/PathUtils.h"
+#include "app/PointerCode.h"
 #include "platform/Dialogs.h"
 #include "platform/FileErrors.h"
 #include "printlist/ListFileText.h"
@@ -17,9 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-const int DefaultPointer = 0;
-const int Hourglass = 11;
 
 QByteArray readWholeFile(const QString &path)
 {
