@@ -55,7 +55,8 @@ int main(int argc, char *argv[])
     list.show();
     QElapsedTimer timer;
     timer.start();
-    ListFileLoader(dialogs, list, [](int) {}).ReadListFile(path);
+    ListFileLoader(dialogs, list, {[] { return int(DefaultPointer); }, [](int) {}})
+        .ReadListFile(path);
     QCoreApplication::processEvents(); // the view lays out the new rows
     const double seconds = timer.elapsed() / 1000.0;
 

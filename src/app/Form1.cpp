@@ -228,6 +228,11 @@ void Form1::setPointerCode(int code)
     }
 }
 
+PointerAccess Form1::windowPointer()
+{
+    return {[this] { return m_pointerCode; }, [this](int code) { setPointerCode(code); }};
+}
+
 QString Form1::applicationTitle() const
 {
     return m_services.dialogs.applicationTitle();
@@ -376,9 +381,7 @@ void Form1::PushButton3_Click()
 
 void Form1::PushButton5_Click()
 {
-    ListFileLoader(m_services.dialogs, *ListView1, [this](int code) {
-        setPointerCode(code);
-    }).run();
+    ListFileLoader(m_services.dialogs, *ListView1, windowPointer()).run();
 }
 
 void Form1::PushButton4_Click()
@@ -394,7 +397,7 @@ void Form1::PushButton6_Click()
 void Form1::PushButton7_Click()
 {
     FolderAdder(m_services.dialogs, m_services.settings, m_services.fileSystem, *ListView1,
-                [this](int code) { setPointerCode(code); })
+                windowPointer())
         .run();
 }
 
@@ -423,6 +426,8 @@ void Form1::ListView1_DblClick()
 void Form1::Combo1_Click()
 {
     storeSetting(QStringLiteral("Combo1"), QString::number(Combo1->currentIndex()));
+    if (Combo1->currentIndex() >= 0)
+        storeSetting(PrinterSelection::PrinterNameSetting, Combo1->currentText());
 }
 
 void Form1::Text2_Change()

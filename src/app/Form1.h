@@ -109,6 +109,7 @@ private:
     void ListView1_OLEDragDrop(const QStringList &paths);
     void Combo1_Click();
     void Text2_Change();
+    PointerAccess windowPointer();
     void storeSetting(const QString &name, const QString &value);
     void showInformation(const QString &location, const QString &text);
 

@@ -19,6 +19,9 @@ QString SettingsStore::defaultPath()
 
 QString SettingsStore::read(const QString &name, const QString &defaultValue) const
 {
+    const auto unwritten = m_unwritten.constFind(name);
+    if (unwritten != m_unwritten.cend())
+        return *unwritten;
     const QSettings settings(m_filePath, QSettings::IniFormat);
     const QString key = Section + QLatin1Char('/') + name;
     if (!settings.contains(key))
@@ -43,15 +46,22 @@ void SettingsStore::write(const QString &name, const QString &value)
     const QVariant previous = settings.value(key);
     settings.setValue(key, value);
     settings.sync();
-    if (settings.status() == QSettings::NoError)
+    if (settings.status() == QSettings::NoError) {
+        m_unwritten.remove(name);
         return;
-    // Put the old value back into the in-process cache so later reads
-    // agree with what the disk holds.
+    }
+    // Put the old value back into the in-process cache, which other stores
+    // on the same file share: they read what the disk holds.
     if (previous.isValid())
         settings.setValue(key, previous);
     else
         settings.remove(key);
-    throw AppError(
-        AppError::PathFileAccessError,
-        QStringLiteral("The setting \"%1\" could not be written to %2").arg(name, m_filePath));
+    m_unwritten.insert(name, value);
+    if (m_failureReported)
+        return;
+    m_failureReported = true;
+    throw AppError(AppError::PathFileAccessError,
+                   QStringLiteral("The setting \"%1\" could not be written to %2. Changed "
+                                  "settings are kept until the program ends.")
+                       .arg(name, m_filePath));
 }

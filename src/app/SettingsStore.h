@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // The program's remembered texts: one INI file for the application name
@@ -13,15 +14,20 @@ public:
     // $XDG_CONFIG_HOME/Tarnwick.ini (or ~/.config/Tarnwick.ini).
     static QString defaultPath();
 
-    // The stored text, or the default when nothing is stored. Creates nothing.
+    // The stored text, or the default when nothing is stored. A text that
+    // could not be written is read as written. Creates nothing.
     QString read(const QString &name, const QString &defaultValue) const;
     QString read(const QString &name, int defaultValue) const;
     QString read(const QString &name, bool defaultValue) const;
 
-    // Replaces the stored text and writes it to disk at once. Raises an
-    // AppError when the file cannot be written; the old text then stays.
+    // Replaces the stored text and writes it to disk at once. When the file
+    // cannot be written the text is kept in memory for as long as this
+    // store lives, and the first such failure raises an AppError; later
+    // ones are silent, so a typed pause does not report every keystroke.
     void write(const QString &name, const QString &value);
 
 private:
     QString m_filePath;
+    QHash<QString, QString> m_unwritten;
+    bool m_failureReported = false;
 };

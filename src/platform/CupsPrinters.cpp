@@ -1,6 +1,7 @@
 #include "platform/CupsPrinters.h"
 
 #include "app/AppError.h"
+#include "platform/OffThreadCall.h"
 
 #include <QSizeF>
 
@@ -34,15 +35,43 @@ DestPtr defaultDest()
 
 const int PrinterError = 482;
 
-[[noreturn]] void raiseCupsError(const QString &what)
+bool serviceUnreachable()
 {
-    throw AppError(PrinterError,
-                   what + QLatin1String(": ") + QString::fromUtf8(cupsLastErrorString()));
+    return cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
 }
 
-} // namespace
+// Whether the scheduler takes a connection at all; a missing destination
+// does not tell the two causes apart by itself.
+bool schedulerTakesConnections()
+{
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                5000, nullptr);
+    httpClose(http);
+    return http != nullptr;
+}
 
-QStringList CupsPrinters::printerNames()
+// Names the cause of the last failed CUPS call, for the error report.
+[[noreturn]] void raiseCupsError(const QString &what)
+{
+    switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        throw AppError(PrinterError, QStringLiteral("The print service cannot be reached"));
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        throw AppError(PrinterError, QStringLiteral("The printer is not available"));
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        throw AppError(PrinterError, QStringLiteral("The printer is not accepting jobs"));
+    default:
+        throw AppError(PrinterError,
+                       what + QLatin1String(": ") + QString::fromUtf8(cupsLastErrorString()));
+    }
+}
+
+[[noreturn]] void raiseNoAnswer()
+{
+    throw AppError(PrinterError, QStringLiteral("The print service did not answer in time"));
+}
+
+QStringList installedPrinters()
 {
     const DestList list;
     QStringList names;
@@ -53,40 +82,98 @@ QStringList CupsPrinters::printerNames()
     return names;
 }
 
-QString CupsPrinters::defaultPrinterName()
+QPageSize paperSizeOf(cups_dest_t *dest)
+{
+    cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    cups_size_t size;
+    const bool known = info && cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size);
+    cupsFreeDestInfo(info);
+    if (!known || size.width <= 0 || size.length <= 0)
+        return QPageSize(QPageSize::A4);
+    return QPageSize(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter,
+                     QString::fromUtf8(size.media), QPageSize::FuzzyMatch);
+}
+
+int submitJob(const QByteArray &pdf, const QByteArray &name)
 {
     const DestPtr dest = defaultDest();
-    return dest ? QString::fromUtf8(dest->name) : QString();
+    if (!dest) {
+        if (!schedulerTakesConnections())
+            throw AppError(PrinterError, QStringLiteral("The print service cannot be reached"));
+        throw AppError(PrinterError,
+                       QStringLiteral("The printer is not available: no default printer is set, "
+                                      "or it has been removed"));
+    }
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, dest->name, name.constData(), 0, nullptr);
+    if (job == 0)
+        raiseCupsError(QStringLiteral("The printer refused the job"));
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, dest->name, job, name.constData(), CUPS_FORMAT_PDF,
+                          1) != HTTP_STATUS_CONTINUE)
+        raiseCupsError(QStringLiteral("The printer refused the document"));
+    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) !=
+        HTTP_STATUS_CONTINUE) {
+        cupsFinishDocument(CUPS_HTTP_DEFAULT, dest->name);
+        raiseCupsError(QStringLiteral("The document could not be sent to the printer"));
+    }
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, dest->name) != IPP_STATUS_OK)
+        raiseCupsError(QStringLiteral("The printer did not accept the document"));
+    return job;
+}
+
+} // namespace
+
+CupsPrinters::CupsPrinters(std::chrono::milliseconds answerLimit) : m_answerLimit(answerLimit) {}
+
+Printers::Readiness CupsPrinters::readiness()
+{
+    const auto answer = callOffThread<Readiness>(m_answerLimit, [] {
+        if (!installedPrinters().isEmpty())
+            return Readiness::Ready;
+        return serviceUnreachable() ? Readiness::ServiceUnreachable : Readiness::NoPrinter;
+    });
+    return answer.value_or(Readiness::ServiceUnreachable);
+}
+
+QStringList CupsPrinters::printerNames()
+{
+    return callOffThread<QStringList>(m_answerLimit, installedPrinters).value_or(QStringList());
+}
+
+QString CupsPrinters::defaultPrinterName()
+{
+    return callOffThread<QString>(m_answerLimit,
+                                  [] {
+                                      const DestPtr dest = defaultDest();
+                                      return dest ? QString::fromUtf8(dest->name) : QString();
+                                  })
+        .value_or(QString());
 }
 
 void CupsPrinters::SetDefaultPrinterByName(const QString &name)
 {
     if (name.isEmpty())
         return;
-    DestList list;
-    cups_dest_t *chosen = cupsGetDest(name.toUtf8().constData(), nullptr, list.count, list.dests);
-    if (!chosen)
-        return;
-    for (int i = 0; i < list.count; ++i)
-        list.dests[i].is_default = 0;
-    chosen->is_default = 1;
-    cupsSetDests2(CUPS_HTTP_DEFAULT, list.count, list.dests);
+    callOffThread<bool>(m_answerLimit, [name = name.toUtf8()] {
+        DestList list;
+        cups_dest_t *chosen = cupsGetDest(name.constData(), nullptr, list.count, list.dests);
+        if (!chosen)
+            return false;
+        for (int i = 0; i < list.count; ++i)
+            list.dests[i].is_default = 0;
+        chosen->is_default = 1;
+        return cupsSetDests2(CUPS_HTTP_DEFAULT, list.count, list.dests) == 0;
+    });
 }
 
 QPageSize CupsPrinters::defaultPaperSize()
 {
-    const DestPtr dest = defaultDest();
-    if (!dest)
-        return QPageSize(QPageSize::A4);
-    cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get());
-    cups_size_t size;
-    const bool known =
-        info && cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.get(), info, 0, &size);
-    cupsFreeDestInfo(info);
-    if (!known || size.width <= 0 || size.length <= 0)
-        return QPageSize(QPageSize::A4);
-    return QPageSize(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter,
-                     QString::fromUtf8(size.media), QPageSize::FuzzyMatch);
+    return callOffThread<QPageSize>(m_answerLimit,
+                                    [] {
+                                        const DestPtr dest = defaultDest();
+                                        return dest ? paperSizeOf(dest.get())
+                                                    : QPageSize(QPageSize::A4);
+                                    })
+        .value_or(QPageSize(QPageSize::A4));
 }
 
 QByteArray CupsPrinters::jobTitle(const QString &title)
@@ -101,23 +188,11 @@ QByteArray CupsPrinters::jobTitle(const QString &title)
     return bytes;
 }
 
-void CupsPrinters::printPdf(const QByteArray &pdf, const QString &title)
+int CupsPrinters::printPdf(const QByteArray &pdf, const QString &title)
 {
-    const DestPtr dest = defaultDest();
-    if (!dest)
-        throw AppError(PrinterError, QStringLiteral("No default printer is set"));
-    const QByteArray name = jobTitle(title);
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, dest->name, name.constData(), 0, nullptr);
-    if (job == 0)
-        raiseCupsError(QStringLiteral("The printer refused the job"));
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, dest->name, job, name.constData(), CUPS_FORMAT_PDF,
-                          1) != HTTP_STATUS_CONTINUE)
-        raiseCupsError(QStringLiteral("The printer refused the document"));
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) !=
-        HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, dest->name);
-        raiseCupsError(QStringLiteral("The document could not be sent to the printer"));
-    }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, dest->name) != IPP_STATUS_OK)
-        raiseCupsError(QStringLiteral("The printer did not accept the document"));
+    const auto job = callOffThread<int>(
+        m_answerLimit, [pdf, name = jobTitle(title)] { return submitJob(pdf, name); });
+    if (!job)
+        raiseNoAnswer();
+    return *job;
 }

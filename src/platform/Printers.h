@@ -6,12 +6,23 @@
 
 // The printing system as the program needs it: the installed printers, the
 // user's default printer, and delivery of a finished PDF to that default.
+// No call waits on the print service without a bound.
 class Printers
 {
 public:
+    enum class Readiness {
+        Ready,              // the service answers and has at least one printer
+        NoPrinter,          // the service answers but has no printer
+        ServiceUnreachable, // the service cannot be reached or does not answer
+    };
+
     virtual ~Printers() = default;
 
-    // Device names of the installed printers, in the system's enumeration order.
+    // Whether a print run can start at all.
+    virtual Readiness readiness() = 0;
+
+    // Device names of the installed printers, in the system's enumeration
+    // order; empty when the service cannot be reached.
     virtual QStringList printerNames() = 0;
 
     // Device name of the current default printer; "" when there is none.
@@ -25,7 +36,8 @@ public:
     virtual QPageSize defaultPaperSize() = 0;
 
     // Hands a PDF document to the default printer as one job with the given
-    // title; returns once the system has accepted it. Raises AppError when
-    // there is no default printer or the job is refused.
-    virtual void printPdf(const QByteArray &pdf, const QString &title) = 0;
+    // title and returns the job's id once the system has accepted it.
+    // Raises AppError naming the cause when the print service cannot be
+    // reached, the printer is not available, or the job is refused.
+    virtual int printPdf(const QByteArray &pdf, const QString &title) = 0;
 };

@@ -11,32 +11,108 @@
 #include <QPageLayout>
 #include <QPointer>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include <csignal>
+
 using namespace std::chrono_literals;
 
+namespace {
+
+const int PrinterError = 482;
+
+QString seconds(std::chrono::milliseconds limit)
+{
+    return QString::number(double(limit.count()) / 1000.0);
+}
+
+} // namespace
+
 DocumentPrinter::DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *parent,
-                                 std::chrono::milliseconds loadLimit)
+                                 std::chrono::milliseconds loadLimit,
+                                 std::chrono::milliseconds renderLimit)
     : QObject(parent), m_dialogs(dialogs), m_printers(printers),
       m_profile(std::make_unique<QWebEngineProfile>()), // no storage name: off the record
-      m_loadLimit(loadLimit)
+      m_loadLimit(loadLimit), m_renderLimit(renderLimit)
 {
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     m_profile->setSpellCheckEnabled(false);
     connect(m_profile.get(), &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest *download) { download->cancel(); });
-    m_webBrowser1 = std::make_unique<HiddenWebPage>(m_profile.get());
-    m_webBrowser1->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    m_webBrowser1->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    connect(m_webBrowser1.get(), &QWebEnginePage::loadFinished, this,
-            [this] { m_loadFinished = true; });
 }
 
 DocumentPrinter::~DocumentPrinter()
 {
-    m_webBrowser1.reset(); // the page must go before its profile
+    releasePage(); // the page must go before its profile
+    if (m_parkedPages.isEmpty())
+        return;
+    // Pages still waiting for a print answer cannot be deleted safely: they
+    // and their profile are left to the end of the program.
+    for (HiddenWebPage *parked : std::as_const(m_parkedPages))
+        parked->setParent(nullptr);
+    (void)m_profile.release();
+}
+
+HiddenWebPage &DocumentPrinter::page()
+{
+    if (!m_webBrowser1) {
+        m_webBrowser1 = std::make_unique<HiddenWebPage>(m_profile.get());
+        m_webBrowser1->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows,
+                                                false);
+        m_webBrowser1->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+        connect(m_webBrowser1.get(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            m_loadFinished = true;
+            m_loadSucceeded = ok;
+        });
+        m_pageSpent = false;
+    }
+    return *m_webBrowser1;
+}
+
+void DocumentPrinter::releasePage()
+{
+    // Answers still on their way belong to the page that goes.
+    ++m_generation;
+    if (m_printPending) {
+        // The engine does not survive losing a page, or its renderer, in the
+        // middle of a print request: such a page is set aside until its
+        // answer comes, and goes then.
+        HiddenWebPage *parked = m_webBrowser1.release();
+        parked->setParent(this);
+        m_parkedPages.insert(m_printGeneration, parked);
+    } else if (m_webBrowser1 && m_pageSpent) {
+        endRenderer();
+    }
+    m_webBrowser1.reset();
+    m_pageSpent = false;
+    m_printPending = false;
+}
+
+void DocumentPrinter::dropParkedPage(quint64 generation)
+{
+    if (HiddenWebPage *parked = m_parkedPages.take(generation))
+        parked->deleteLater();
+}
+
+void DocumentPrinter::endRenderer()
+{
+    // A renderer stuck in a script never gets to close down by itself.
+    const qint64 pid = m_webBrowser1->renderProcessPid();
+    if (pid <= 0)
+        return;
+    BoundedWait wait(RendererEndLimit);
+    bool ended = false;
+    const QMetaObject::Connection terminated =
+        connect(m_webBrowser1.get(), &QWebEnginePage::renderProcessTerminated, &wait, [&] {
+            ended = true;
+            wait.wake();
+        });
+    ::kill(pid_t(pid), SIGKILL);
+    wait.until([&] { return ended; });
+    disconnect(terminated);
 }
 
 QUrl DocumentPrinter::urlForEntry(const QString &entryText)
@@ -57,47 +133,89 @@ QUrl DocumentPrinter::urlForEntry(const QString &entryText)
     return url;
 }
 
-void DocumentPrinter::DoItByFile(const QString &entryText)
+DocumentOutcome DocumentPrinter::DoItByFile(const QString &entryText)
 {
     GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.APrint.DoItByFile "));
+    DocumentOutcome outcome;
     guard.step(100, [&] { Navigate(entryText); });
-    guard.step(104, [&] { waitForDocument(); });
-    guard.step(112, [&] { m_printers.printPdf(renderPdf(), entryText); });
+    guard.step(104, [&] { waitForDocument(outcome); });
+    guard.step(112, [&] {
+        try {
+            // After a limit the renderer may be stuck in a script; a print
+            // request to it would never come back.
+            if (m_pageSpent && !rendererAnswers())
+                throw AppError(PrinterError, QStringLiteral("The document does not respond"));
+            outcome.jobId = m_printers.printPdf(renderPdf(), entryText);
+        } catch (const AppError &error) {
+            outcome.jobProblem = error.description();
+            throw;
+        }
+    });
+    // A page that hit a limit may still be busy, or hung: the next entry
+    // gets a fresh one.
+    if (m_pageSpent)
+        releasePage();
+    return outcome;
 }
 
 void DocumentPrinter::Navigate(const QString &entryText)
 {
     ++m_generation;
     m_loadFinished = false;
-    m_previousUrl = m_webBrowser1->url();
-    m_requestedUrl = urlForEntry(entryText);
-    m_webBrowser1->load(m_requestedUrl);
+    m_loadSucceeded = false;
+    const QUrl url = urlForEntry(entryText);
+    HiddenWebPage &browser = page();
+    m_navigatedAt = QDateTime::currentDateTimeUtc();
+    browser.load(url);
 }
 
-void DocumentPrinter::waitForDocument()
+void DocumentPrinter::waitForDocument(DocumentOutcome &outcome)
 {
-    // One limit for the load and the fonts; when it passes, whatever the
-    // page holds by then is printed.
+    // One limit for the load and the fonts.
     BoundedWait wait(m_loadLimit);
-    waitForLoad(wait);
-    if (!m_loadFinished)
-        return;
-    if (m_webBrowser1->url() == m_previousUrl && m_requestedUrl != m_previousUrl) {
-        // Nothing new was shown (a download, a refused address): never print
-        // the previous document again in its place.
-        m_loadFinished = false;
-        m_webBrowser1->setUrl(QUrl(QStringLiteral("about:blank")));
-        waitForLoad(wait);
+    const bool finished = waitForLoad(wait);
+    if (!finished) {
+        m_pageSpent = true;
+        page().triggerAction(QWebEnginePage::Stop);
+        outcome.loadProblem =
+            QStringLiteral("The document did not load within %1 seconds").arg(seconds(m_loadLimit));
+    } else if (!m_loadSucceeded) {
+        outcome.loadProblem = QStringLiteral("The document could not be loaded");
     }
+    if (!committedSinceNavigate()) {
+        // Nothing new is shown (no answer yet, a download, a refused
+        // address): never print the previous document again in its place.
+        if (outcome.loadProblem.isEmpty())
+            outcome.loadProblem = QStringLiteral("The address shows no document");
+        showEmptyPage();
+        return;
+    }
+    if (!finished)
+        return; // whatever of the new document has arrived is printed
+    outcome.loaded = m_loadSucceeded;
+    if (!waitForFonts(wait))
+        m_pageSpent = true;
+}
 
+bool DocumentPrinter::waitForLoad(BoundedWait &wait)
+{
+    const QMetaObject::Connection finished =
+        connect(&page(), &QWebEnginePage::loadFinished, &wait, &BoundedWait::wake);
+    const bool done = wait.until([this] { return m_loadFinished; });
+    disconnect(finished);
+    return done;
+}
+
+bool DocumentPrinter::waitForFonts(BoundedWait &wait)
+{
     bool fontsReady = false;
     bool asked = false;
     const quint64 generation = m_generation;
-    wait.until(
+    return wait.until(
         [&] {
             if (!fontsReady && !asked) {
                 asked = true;
-                m_webBrowser1->runJavaScript(
+                page().runJavaScript(
                     QStringLiteral("document.fonts ? document.fonts.status : 'loaded'"),
                     [&, generation, alive = QPointer<BoundedWait>(&wait)](const QVariant &status) {
                         if (!alive || generation != m_generation)
@@ -112,32 +230,73 @@ void DocumentPrinter::waitForDocument()
         20ms);
 }
 
-void DocumentPrinter::waitForLoad(BoundedWait &wait)
+bool DocumentPrinter::committedSinceNavigate() const
 {
-    const QMetaObject::Connection finished =
-        connect(m_webBrowser1.get(), &QWebEnginePage::loadFinished, &wait, &BoundedWait::wake);
-    wait.until([this] { return m_loadFinished; });
-    disconnect(finished);
+    // The history's current item is the last committed document; its time
+    // tells whether it came after the request, also for the same address.
+    const QWebEngineHistoryItem item = m_webBrowser1->history()->currentItem();
+    return item.isValid() && item.lastVisited() >= m_navigatedAt;
+}
+
+void DocumentPrinter::showEmptyPage()
+{
+    if (m_pageSpent)
+        releasePage();
+    m_loadFinished = false;
+    page().setUrl(QUrl(QStringLiteral("about:blank")));
+    BoundedWait wait(m_renderLimit);
+    if (!waitForLoad(wait))
+        m_pageSpent = true;
+}
+
+bool DocumentPrinter::rendererAnswers()
+{
+    BoundedWait wait(AnswerLimit);
+    bool answered = false;
+    const quint64 generation = m_generation;
+    page().runJavaScript(QStringLiteral("1"),
+                         [&, generation, alive = QPointer<BoundedWait>(&wait)](const QVariant &) {
+                             if (!alive || generation != m_generation)
+                                 return;
+                             answered = true;
+                             alive->wake();
+                         });
+    return wait.until([&] { return answered; });
 }
 
 QByteArray DocumentPrinter::renderPdf()
 {
     const QPageLayout layout(m_printers.defaultPaperSize(), QPageLayout::Portrait,
                              QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    BoundedWait wait(LoadLimit);
+    BoundedWait wait(m_renderLimit);
     QByteArray pdf;
     bool done = false;
     const quint64 generation = m_generation;
-    m_webBrowser1->printToPdf(
-        [&, generation, alive = QPointer<BoundedWait>(&wait)](const QByteArray &result) {
-            if (!alive || generation != m_generation)
+    m_printPending = true;
+    m_printGeneration = generation;
+    page().printToPdf(
+        [&, generation, alive = QPointer<BoundedWait>(&wait),
+         self = QPointer<DocumentPrinter>(this)](const QByteArray &result) {
+            if (!self)
+                return;
+            if (generation != self->m_generation) {
+                self->dropParkedPage(generation);
+                return;
+            }
+            self->m_printPending = false;
+            if (!alive)
                 return;
             pdf = result;
             done = true;
             alive->wake();
         },
         layout);
-    if (!wait.until([&] { return done; }) || pdf.isEmpty())
-        throw AppError(482, QStringLiteral("The document could not be rendered for printing"));
+    if (!wait.until([&] { return done; }) || pdf.isEmpty()) {
+        m_pageSpent = true;
+        throw AppError(PrinterError,
+                       done ? QStringLiteral("The document could not be rendered for printing")
+                            : QStringLiteral("The document was not rendered within %1 seconds")
+                                  .arg(seconds(m_renderLimit)));
+    }
     return pdf;
 }

@@ -41,6 +41,18 @@ void PrintRun::run()
         });
         return;
     }
+    // Without a printer every document would be rendered only to fail: say so once.
+    const Printers::Readiness readiness = guard.value<Printers::Readiness>(
+        102, [&] { return m_printers.readiness(); }, Printers::Readiness::Ready);
+    if (readiness != Printers::Readiness::Ready) {
+        guard.step(102, [&] {
+            m_dialogs.messageBox(readiness == Printers::Readiness::NoPrinter
+                                     ? QStringLiteral("No printer is installed.")
+                                     : QStringLiteral("The print service cannot be reached."),
+                                 QString(), Dialogs::Buttons::Ok, Dialogs::Icon::None);
+        });
+        return;
+    }
     m_running = true;
     guard.step(104, [&] { m_controls.setPointerCode(Hourglass); });
     guard.step(106,
@@ -49,6 +61,9 @@ void PrintRun::run()
         108, [&] { return list.EntryCount(); }, 0);
 
     QString entryText;
+    bool overflowReported = false;
+    int attempted = 0;
+    int sent = 0;
     for (int position = 1; position <= endBound; ++position) {
         // Entries removed while a loader had the pointer back end the run early.
         if (position > list.EntryCount())
@@ -61,21 +76,41 @@ void PrintRun::run()
         guard.step(116, [&] { bar.setFormat(QStringLiteral("Progress Bar")); });
         guard.step(118, [] { QCoreApplication::processEvents(); });
         guard.step(120, [&] { m_controls.setPointerCode(Hourglass); });
-        guard.step(122, [&] { m_documentPrinter.DoItByFile(entryText); });
+        guard.step(122, [&] {
+            ++attempted;
+            if (m_documentPrinter.DoItByFile(entryText).jobAccepted())
+                ++sent;
+        });
         PauseLength pause;
         guard.step(124, [&] { pause = PauseLength::fromText(m_controls.pauseField.text()); });
+        // An overflowing pause is told once per run, not after every document.
+        if (pause.kind == PauseLength::Kind::Overflow && overflowReported)
+            pause.kind = PauseLength::Kind::NoPause;
+        else if (pause.kind == PauseLength::Kind::Overflow)
+            overflowReported = true;
         guard.step(126, [&] { pauseAfterDocument(pause); });
         guard.step(128, [&] { m_controls.setPointerCode(Hourglass); });
     }
 
+    guard.step(130, [&] { m_documentPrinter.releasePage(); });
     guard.step(132, [&] { m_controls.setPointerCode(DefaultPointer); });
     guard.step(134, [&] { bar.setValue(0); });
     guard.step(136, [&] { bar.setFormat(QStringLiteral("Progress Bar")); });
     m_running = false;
     guard.step(138, [&] {
-        m_dialogs.messageBox(QStringLiteral("Done.\r\rPrint jobs sent to the printer."), QString(),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::None);
+        m_dialogs.messageBox(doneText(sent, attempted), QString(), Dialogs::Buttons::Ok,
+                             Dialogs::Icon::None);
     });
+}
+
+QString PrintRun::doneText(int sent, int attempted)
+{
+    if (sent == attempted)
+        return QStringLiteral("Done.\r\rPrint jobs sent to the printer.");
+    return QStringLiteral("Done.\r\r%1 of %2 print jobs were sent to the printer; %3 failed.")
+        .arg(sent)
+        .arg(attempted)
+        .arg(attempted - sent);
 }
 
 void PrintRun::pauseAfterDocument(const PauseLength &pause)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 class Dialogs;
@@ -31,6 +32,10 @@ public:
              SleepFunction sleep, Controls controls);
 
     void run();
+
+    // The closing message: the plain one when every entry's job was
+    // accepted, otherwise how many were.
+    static QString doneText(int sent, int attempted);
 
 private:
     void pauseAfterDocument(const PauseLength &pause);

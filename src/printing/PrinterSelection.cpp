@@ -21,8 +21,19 @@ void PrinterSelection::FillPrinterList()
         m_combo.addItems(m_printers.printerNames());
         m_combo.setCurrentIndex(-1);
     }
+    // The name finds the chosen printer wherever it now stands; a printer
+    // that is gone selects nothing rather than whichever took its place.
+    const QString storedName = m_settings.read(PrinterNameSetting, QString());
+    if (!storedName.isEmpty()) {
+        const int at = m_combo.findText(storedName, Qt::MatchExactly);
+        if (at >= 0)
+            m_combo.setCurrentIndex(at);
+        return;
+    }
     const QString stored = m_settings.read(QStringLiteral("Combo1"), QString());
     if (stored.isEmpty()) {
+        // Only shown: nothing is stored until the user chooses.
+        const QSignalBlocker blocker(m_combo);
         if (!defaultName.isEmpty())
             m_combo.setCurrentIndex(m_combo.findText(defaultName, Qt::MatchExactly));
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Printers;
 class QComboBox;
 class SettingsStore;
@@ -10,10 +12,13 @@ class PrinterSelection
 public:
     PrinterSelection(Printers &printers, SettingsStore &settings, QComboBox &combo);
 
-    // Lists the printers in the system's order. With nothing stored the
-    // default printer is shown; otherwise the stored index is selected,
-    // which raises AppError when it does not fit the list (nothing is then
-    // selected).
+    // The setting that holds the chosen printer's name beside its index.
+    static inline const QString PrinterNameSetting = QStringLiteral("PrinterName");
+
+    // Lists the printers in the system's order. A stored name selects that
+    // printer, or nothing when it is gone. Without one, the stored index is
+    // selected, which raises AppError when it does not fit the list (nothing
+    // is then selected); with nothing stored the default printer is shown.
     void FillPrinterList();
 
 private:

@@ -8,9 +8,9 @@
 #include "printlist/PrintList.h"
 
 FolderAdder::FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &fileSystem,
-                         PrintList &list, std::function<void(int)> setPointerCode)
+                         PrintList &list, PointerAccess pointer)
     : m_dialogs(dialogs), m_settings(settings), m_fileSystem(fileSystem), m_list(list),
-      m_setPointerCode(std::move(setPointerCode))
+      m_pointer(std::move(pointer))
 {}
 
 void FolderAdder::run()
@@ -38,12 +38,17 @@ void FolderAdder::run()
     if (folder.isEmpty())
         return;
     guard.step(114, [&] { m_settings.write(QStringLiteral("LastFolder"), folder); });
-    guard.step(116, [&] { m_setPointerCode(Hourglass); });
+    // A print run may be going on: its hourglass must come back, not the arrow.
+    int foundPointer = DefaultPointer;
+    guard.step(116, [&] {
+        foundPointer = m_pointer.code();
+        m_pointer.set(Hourglass);
+    });
 
     FolderScan scan(m_dialogs, m_fileSystem);
     QStringList folders{folder + QLatin1Char('/')};
     guard.step(120, [&] { scan.GetSubDirectories2016(folders, true); });
     // The extension is used exactly as typed: "*" gives "*.*".
     scan.appendFolderFiles(folders, QStringLiteral("*.") + typed, m_list, guard);
-    guard.step(140, [&] { m_setPointerCode(DefaultPointer); });
+    guard.step(140, [&] { m_pointer.set(foundPointer); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include "app/PointerCode.h"
 
 class Dialogs;
 class FileSystem;
@@ -13,7 +13,7 @@ class FolderAdder
 {
 public:
     FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &fileSystem, PrintList &list,
-                std::function<void(int)> setPointerCode);
+                PointerAccess pointer);
 
     void run();
 
@@ -22,5 +22,5 @@ private:
     SettingsStore &m_settings;
     FileSystem &m_fileSystem;
     PrintList &m_list;
-    std::function<void(int)> m_setPointerCode;
+    PointerAccess m_pointer;
 };

@@ -1,5 +1,6 @@
 #include "printlist/ListFileLoader.h"
 
+#include "app/AppError.h"
 #include "app/GuardedRoutine.h"
 #include "app/PathUtils.h"
 #include "app/PointerCode.h"
@@ -21,17 +22,28 @@ namespace {
 
 QByteArray readWholeFile(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that opening a pipe nobody writes to returns at once.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         raiseFileError(errno, path);
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        raiseFileError(error, path);
+    }
+    if (S_ISDIR(info.st_mode)) {
         ::close(fd);
         raiseFileError(EISDIR, path);
     }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw AppError(
+            AppError::PathFileAccessError,
+            QStringLiteral("Not a regular file, so it cannot be read as a list: %1").arg(path));
+    }
     QByteArray bytes;
-    if (S_ISREG(info.st_mode))
-        bytes.reserve(qsizetype(info.st_size));
+    bytes.reserve(qsizetype(info.st_size));
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -52,9 +64,8 @@ QByteArray readWholeFile(const QString &path)
 
 } // namespace
 
-ListFileLoader::ListFileLoader(Dialogs &dialogs, PrintList &list,
-                               std::function<void(int)> setPointerCode)
-    : m_dialogs(dialogs), m_list(list), m_setPointerCode(std::move(setPointerCode))
+ListFileLoader::ListFileLoader(Dialogs &dialogs, PrintList &list, PointerAccess pointer)
+    : m_dialogs(dialogs), m_list(list), m_pointer(std::move(pointer))
 {}
 
 void ListFileLoader::run()
@@ -71,7 +82,12 @@ void ListFileLoader::run()
     if (answer.isEmpty())
         return;
     const QStringList pieces = answer.split(QChar(0));
-    guard.step(114, [&] { m_setPointerCode(Hourglass); });
+    // A print run may be going on: its hourglass must come back, not the arrow.
+    int foundPointer = DefaultPointer;
+    guard.step(114, [&] {
+        foundPointer = m_pointer.code();
+        m_pointer.set(Hourglass);
+    });
     if (pieces.size() == 1) {
         guard.step(118, [&] { ReadListFile(pieces.first()); });
     } else {
@@ -81,7 +97,7 @@ void ListFileLoader::run()
             });
         }
     }
-    guard.step(128, [&] { m_setPointerCode(DefaultPointer); });
+    guard.step(128, [&] { m_pointer.set(foundPointer); });
 }
 
 void ListFileLoader::ReadListFile(const QString &path)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/PointerCode.h"
+
 #include <QString>
-#include <functional>
 
 class Dialogs;
 class PrintList;
@@ -11,16 +12,18 @@ class PrintList;
 class ListFileLoader
 {
 public:
-    ListFileLoader(Dialogs &dialogs, PrintList &list, std::function<void(int)> setPointerCode);
+    // The pointer is the hourglass while the files are read, then the one it found.
+    ListFileLoader(Dialogs &dialogs, PrintList &list, PointerAccess pointer);
 
     void run();
 
     // Appends the entries of one list file. Shows "File not found" when the
-    // path does not exist; raises AppError when it cannot be read.
+    // path does not exist; raises AppError when it cannot be read or is not
+    // a regular file (a pipe or a device would never end).
     void ReadListFile(const QString &path);
 
 private:
     Dialogs &m_dialogs;
     PrintList &m_list;
-    std::function<void(int)> m_setPointerCode;
+    PointerAccess m_pointer;
 };

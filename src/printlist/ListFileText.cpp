@@ -34,6 +34,9 @@ QStringList ListFileText::nextEntries(qsizetype maxEntries)
             const qsizetype at = static_cast<const char *>(lf) - data;
             entries.append(decode(m_position, at));
             m_position = at + 1;
+        } else if (m_position == size && m_position > 0 && data[m_position - 1] == '\n') {
+            // A final LF ends the last line; it starts no empty one.
+            m_lineEnd = -1;
         } else {
             entries.append(decode(m_position, m_lineEnd));
             m_position = m_nextLine;

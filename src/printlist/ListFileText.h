@@ -7,8 +7,8 @@
 
 // Turns the bytes of a list file into its entries: UTF-8 when the bytes
 // are valid UTF-8 (a leading byte-order mark dropped), Windows-1252
-// otherwise. A line ends at CR LF or a lone CR; what is left between lone
-// LFs is one entry each, so a final lone LF yields one more empty entry.
+// otherwise. A line ends at CR LF, a lone CR or a lone LF; a line end at
+// the very end of the file ends the last line and adds no empty entry.
 class ListFileText
 {
 public:

@@ -131,9 +131,14 @@ bool PrintList::ContainsEntry(const QString &text) const
 void PrintList::mousePressEvent(QMouseEvent *event)
 {
     emit mouseDown();
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        // A press on the blank part keeps the selection: a double-click
+        // there removes the selected entry.
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
     QTreeView::mousePressEvent(event);
-    if (indexAt(event->position().toPoint()).isValid())
-        emit itemClick();
+    emit itemClick();
 }
 
 void PrintList::mouseMoveEvent(QMouseEvent *event)

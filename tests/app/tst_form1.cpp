@@ -27,6 +27,7 @@ private slots:
     void firstStartShowsAndStoresPause();
     void laterStartShowsStoredPauseExactly();
     void pauseTypedIsStoredAtEveryChange();
+    void unwritableSettingsAreReportedOnce();
     void skin_data();
     void skin();
     void pointerPicture_data();
@@ -239,6 +240,26 @@ void TestForm1::pauseTypedIsStoredAtEveryChange()
     QCOMPARE(test.settings().read("Text2", 0), QStringLiteral("12"));
     QTest::keyClick(test.form().Text2, Qt::Key_Backspace);
     QCOMPARE(test.settings().read("Text2", 0), QStringLiteral("1"));
+}
+
+void TestForm1::unwritableSettingsAreReportedOnce()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("blocked"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TestForm test(QString(), dir.filePath("blocked/Tarnwick.ini"));
+    test.form().Form_Load();
+    test.form().Text2->clear();
+    QTest::keyClicks(test.form().Text2, "12");
+    test.form().Combo1->addItem("queue");
+    test.form().Combo1->setCurrentIndex(0);
+    const auto messages = test.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().title, QStringLiteral("Application Error"));
+    QVERIFY2(messages.first().text.contains("could not be written"),
+             qPrintable(messages.first().text));
+    QCOMPARE(test.settings().read("Text2", 0), QStringLiteral("12"));
 }
 
 void TestForm1::skin_data()

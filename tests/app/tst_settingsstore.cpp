@@ -15,7 +15,7 @@ private slots:
     void valuesSurviveARestart_data();
     void valuesSurviveARestart();
     void writeReplacesAndKeepsOtherSettings();
-    void failedWriteRaisesAndKeepsOldValue();
+    void failedWriteIsReportedOnceAndKeptInMemory();
     void defaultPathHonoursXdgConfigHome();
     void fileHoldsTheSectionAndKey();
 };
@@ -102,7 +102,7 @@ void TestSettingsStore::writeReplacesAndKeepsOtherSettings()
     QCOMPARE(other.read("Extension", QStringLiteral("htm")), QStringLiteral("txt"));
 }
 
-void TestSettingsStore::failedWriteRaisesAndKeepsOldValue()
+void TestSettingsStore::failedWriteIsReportedOnceAndKeptInMemory()
 {
     QTemporaryDir dir;
     // A regular file where the folder should be: the write cannot reach the
@@ -110,17 +110,26 @@ void TestSettingsStore::failedWriteRaisesAndKeepsOldValue()
     QFile blocker(dir.filePath("blocked"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    SettingsStore store(dir.filePath("blocked/Tarnwick.ini"));
+    const QString blockedPath = dir.filePath("blocked/Tarnwick.ini");
+    SettingsStore store(blockedPath);
     try {
         store.write("Text2", "5");
         QFAIL("the write did not raise");
     } catch (const AppError &error) {
         QCOMPARE(error.number(), int(AppError::PathFileAccessError));
         QVERIFY(error.description().contains("Text2"));
+        QVERIFY(error.description().contains(blockedPath));
     }
-    QCOMPARE(store.read("Text2", 0), QStringLiteral("0"));
+    // The program goes on with what it was given; later failures are silent.
+    QCOMPARE(store.read("Text2", 0), QStringLiteral("5"));
+    store.write("Text2", "12");
+    store.write("Extension", "txt");
+    QCOMPARE(store.read("Text2", 0), QStringLiteral("12"));
+    QCOMPARE(store.read("Extension", QStringLiteral("htm")), QStringLiteral("txt"));
+    // The next program start finds nothing of it.
+    QCOMPARE(SettingsStore(blockedPath).read("Text2", 0), QStringLiteral("0"));
 
-    // An existing value that cannot be replaced stays as it was.
+    // An existing value that cannot be replaced stays on disk as it was.
     const QString path = dir.filePath("Tarnwick.ini");
     SettingsStore writable(path);
     writable.write("Text2", "3");
@@ -131,7 +140,8 @@ void TestSettingsStore::failedWriteRaisesAndKeepsOldValue()
         QFAIL("the write did not raise");
     } catch (const AppError &) {
     }
-    QVERIFY(writable.read("Text2", 0) != QStringLiteral("9"));
+    QCOMPARE(writable.read("Text2", 0), QStringLiteral("9"));
+    QVERIFY(SettingsStore(path).read("Text2", 0) != QStringLiteral("9"));
 }
 
 void TestSettingsStore::defaultPathHonoursXdgConfigHome()

@@ -35,12 +35,13 @@ void TestCupsPrinters::withoutSchedulerThereIsNoPrinter()
     printers.SetDefaultPrinterByName("nowhere"); // silent
     printers.SetDefaultPrinterByName(QString());
     QCOMPARE(printers.defaultPaperSize().id(), QPageSize::A4);
+    QCOMPARE(printers.readiness(), Printers::Readiness::ServiceUnreachable);
     try {
         printers.printPdf("%PDF-1.4", "title");
         QFAIL("no error raised");
     } catch (const AppError &error) {
         QCOMPARE(error.number(), 482);
-        QCOMPARE(error.description(), QStringLiteral("No default printer is set"));
+        QCOMPARE(error.description(), QStringLiteral("The print service cannot be reached"));
     }
 }
 

@@ -1,8 +1,10 @@
 #include "printing/DocumentPrinter.h"
 #include "printing/HiddenWebPage.h"
 #include "support/PdfText.h"
+#include "support/ProcessTree.h"
 #include "support/RecordingPrinters.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestWebServer.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QDir>
@@ -27,6 +29,11 @@ private slots:
     void pageThatNeverFinishesIsPrintedAtTheLimit();
     void entriesThatNameNothing_data();
     void entriesThatNameNothing();
+    void entryNotLoadedInTimeNeverPrintsThePreviousDocument_data();
+    void entryNotLoadedInTimeNeverPrintsThePreviousDocument();
+    void stuckPageIsDiscardedAndTheNextEntryPrints_data();
+    void stuckPageIsDiscardedAndTheNextEntryPrints();
+    void releasedPageLeavesNoRenderer();
 
 private:
     QString writePage(const QString &name, const QString &body);
@@ -139,7 +146,7 @@ void TestDocumentPrinter::printFailureIsReportedOnceAndPrintingGoesOn()
     printer.DoItByFile(first);
     QCOMPARE(dialogs.messages().size(), 1);
     const QString report = dialogs.messages().first().text;
-    QVERIFY2(report.startsWith("No default printer is set\r\nin Lumbra2021/08/31.APrint."
+    QVERIFY2(report.startsWith("The printer is not available\r\nin Lumbra2021/08/31.APrint."
                                "DoItByFile at line 112\r\r"),
              qPrintable(report));
 
@@ -224,6 +231,136 @@ void TestDocumentPrinter::entriesThatNameNothing()
     QCOMPARE(printers.jobs.size(), 2);
     // Not the document before it printed again.
     QVERIFY(!pdfText(printers.jobs.at(1).pdf).contains("BEFOREDOC"));
+}
+
+void TestDocumentPrinter::entryNotLoadedInTimeNeverPrintsThePreviousDocument_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("printedText"); // "": an empty page
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("server never answers") << "never"
+                                          << "" << false;
+    QTest::newRow("server answers after the limit") << "late"
+                                                    << "" << false;
+    QTest::newRow("address holding a NUL") << "nul"
+                                           << "" << false;
+    QTest::newRow("document started, never finished") << "partial"
+                                                      << "PARTIALDOC" << false;
+    QTest::newRow("same address as before, no answer now") << "same"
+                                                           << "" << false;
+}
+
+void TestDocumentPrinter::entryNotLoadedInTimeNeverPrintsThePreviousDocument()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, printedText);
+    QFETCH(bool, loaded);
+    TestWebServer server;
+    server.route("/first.html", TestWebServer::page("<h1>FIRSTDOC</h1>"));
+    server.route("/third.html", TestWebServer::page("<h1>THIRDDOC</h1>"));
+    TestWebServer::Reply never;
+    never.answers = false;
+    server.route("/never.html", never);
+    TestWebServer::Reply late = TestWebServer::page("<h1>LATEDOC</h1>");
+    late.delayMs = 2500;
+    server.route("/late.html", late);
+    TestWebServer::Reply partial = TestWebServer::page("<h1>PARTIALDOC</h1>");
+    partial.finishes = false;
+    server.route("/partial.html", partial);
+
+    QString first = server.url("/first.html");
+    QString second;
+    if (kind == "nul")
+        second = server.url("/a") + QChar(0) + "b.html";
+    else if (kind == "same")
+        second = first;
+    else
+        second = server.url("/" + kind.toLatin1() + ".html");
+
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(1500));
+    QVERIFY(printer.DoItByFile(first).loaded);
+    if (kind == "same")
+        server.route("/first.html", never); // the same address stops answering
+    const DocumentOutcome outcome = printer.DoItByFile(second);
+    if (kind == "same")
+        server.route("/first.html", TestWebServer::page("<h1>FIRSTDOC</h1>"));
+    QCOMPARE(outcome.loaded, loaded);
+    QVERIFY(!outcome.loadProblem.isEmpty());
+    QVERIFY(outcome.jobAccepted());
+    // A late answer must not reach the entry after it either.
+    QTest::qWait(kind == "late" ? 1500 : 0);
+    QVERIFY(printer.DoItByFile(server.url("/third.html")).jobAccepted());
+
+    QCOMPARE(printers.jobs.size(), 3);
+    QCOMPARE(printers.jobs.at(1).title, second);
+    const QString text = pdfText(printers.jobs.at(1).pdf);
+    QVERIFY2(!text.contains("FIRSTDOC"), qPrintable(text));
+    if (printedText.isEmpty())
+        QVERIFY2(text.trimmed().isEmpty(), qPrintable(text));
+    else
+        QVERIFY2(text.contains(printedText), qPrintable(text));
+    const QString third = pdfText(printers.jobs.at(2).pdf);
+    QVERIFY2(third.contains("THIRDDOC") && !third.contains("LATEDOC"), qPrintable(third));
+    QVERIFY(dialogs.shown().isEmpty());
+}
+
+void TestDocumentPrinter::stuckPageIsDiscardedAndTheNextEntryPrints_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("alert() loop while loading") << QByteArray("<script>for(;;) alert(1);</script>");
+    QTest::newRow("alert() loop after loading")
+        << QByteArray("<p>x</p><script>onload = function() { for(;;) alert(1); };</script>");
+    QTest::newRow("script loop after loading")
+        << QByteArray("<p>x</p><script>onload = function() { for(;;) {} };</script>");
+}
+
+void TestDocumentPrinter::stuckPageIsDiscardedAndTheNextEntryPrints()
+{
+    QFETCH(QByteArray, body);
+    TestWebServer server;
+    server.route("/stuck.html", TestWebServer::page(body));
+    server.route("/after.html", TestWebServer::page("<h1>AFTERDOC</h1>"));
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(1500),
+                            std::chrono::milliseconds(1500));
+    const DocumentOutcome stuck = printer.DoItByFile(server.url("/stuck.html"));
+    QVERIFY(!stuck.jobAccepted());
+    QVERIFY(!stuck.jobProblem.isEmpty());
+    QCOMPARE(dialogs.messages().size(), 1);
+    QVERIFY2(dialogs.messages().first().text.contains("DoItByFile at line 112"),
+             qPrintable(dialogs.messages().first().text));
+    // The looping renderer goes with its page.
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessTree::rendererCount() == 0, 15000);
+
+    const DocumentOutcome after = printer.DoItByFile(server.url("/after.html"));
+    QVERIFY(after.loaded);
+    QVERIFY(after.jobAccepted());
+    QCOMPARE(printers.jobs.size(), 1);
+    QVERIFY(pdfText(printers.jobs.first().pdf).contains("AFTERDOC"));
+}
+
+void TestDocumentPrinter::releasedPageLeavesNoRenderer()
+{
+    const QString path = writePage("busy.htm", "<p>BUSYDOC</p>");
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(dialogs, printers);
+    QVERIFY(printer.DoItByFile(path).jobAccepted());
+    QVERIFY(ProcessTree::rendererCount() > 0);
+    printer.releasePage();
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessTree::rendererCount() == 0, 15000);
+    // The next document gets a fresh page.
+    QVERIFY(printer.DoItByFile(path).jobAccepted());
+    QVERIFY(pdfText(printers.jobs.at(1).pdf).contains("BUSYDOC"));
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestDocumentPrinter)

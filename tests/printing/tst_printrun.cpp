@@ -134,7 +134,7 @@ void TestPrintRun::pauseAfterEachDocument_data()
     QTest::newRow("32.5") << "32.5" << QList<int>{32000, 32000} << 0;
     QTest::newRow("40") << "40" << QList<int>{40000, 40000} << 0;
     QTest::newRow("1e3") << "1e3" << QList<int>{1000000, 1000000} << 0;
-    QTest::newRow("40000") << "40000" << QList<int>{} << 2;
+    QTest::newRow("40000, reported once per run") << "40000" << QList<int>{} << 1;
     QTest::newRow("-3") << "-3" << QList<int>{0, 0} << 0;
 }
 
@@ -245,29 +245,68 @@ void TestPrintRun::printerCombo_data()
 {
     QTest::addColumn<QStringList>("printers");
     QTest::addColumn<QString>("defaultPrinter");
-    QTest::addColumn<QString>("stored"); // "<none>": nothing stored
+    QTest::addColumn<QString>("stored");     // "<none>": nothing stored
+    QTest::addColumn<QString>("storedName"); // "<none>": a file from before names were kept
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("storedAfter");
+    QTest::addColumn<QString>("nameAfter");
     QTest::addColumn<bool>("reported");
     const QStringList three = {"alpha", "beta", "gamma"};
-    QTest::newRow("first start") << three << "beta"
-                                 << "<none>" << 1 << "1" << false;
+    QTest::newRow("first start shows the default, stores nothing") << three << "beta"
+                                                                   << "<none>"
+                                                                   << "<none>" << 1 << "<none>"
+                                                                   << "<none>" << false;
     QTest::newRow("first start, no printers") << QStringList() << ""
-                                              << "<none>" << -1 << "<none>" << false;
+                                              << "<none>"
+                                              << "<none>" << -1 << "<none>"
+                                              << "<none>" << false;
     QTest::newRow("stored 1 of three") << three << "alpha"
-                                       << "1" << 1 << "1" << false;
+                                       << "1"
+                                       << "<none>" << 1 << "1"
+                                       << "beta" << false;
     QTest::newRow("stored 2.5 rounds to 2") << three << "alpha"
-                                            << "2.5" << 2 << "2" << false;
+                                            << "2.5"
+                                            << "<none>" << 2 << "2"
+                                            << "gamma" << false;
     QTest::newRow("stored 5 of three") << three << "alpha"
-                                       << "5" << -1 << "5" << true;
+                                       << "5"
+                                       << "<none>" << -1 << "5"
+                                       << "<none>" << true;
     QTest::newRow("stored -2") << three << "alpha"
-                               << "-2" << -1 << "-2" << true;
+                               << "-2"
+                               << "<none>" << -1 << "-2"
+                               << "<none>" << true;
     QTest::newRow("stored letters") << three << "alpha"
-                                    << "x" << -1 << "x" << true;
+                                    << "x"
+                                    << "<none>" << -1 << "x"
+                                    << "<none>" << true;
     QTest::newRow("stored -1") << three << "alpha"
-                               << "-1" << -1 << "-1" << false;
+                               << "-1"
+                               << "<none>" << -1 << "-1"
+                               << "<none>" << false;
     QTest::newRow("stored index, no printers") << QStringList() << ""
-                                               << "3" << -1 << "3" << false;
+                                               << "3"
+                                               << "<none>" << -1 << "3"
+                                               << "<none>" << false;
+    QTest::newRow("name where it stood") << three << "alpha"
+                                         << "1"
+                                         << "beta" << 1 << "1"
+                                         << "beta" << false;
+    QTest::newRow("name found after a queue before it went")
+        << QStringList({"beta", "gamma"}) << "beta"
+        << "2"
+        << "gamma" << 1 << "1"
+        << "gamma" << false;
+    QTest::newRow("name found after a queue was added before it")
+        << QStringList({"aardvark", "alpha", "beta", "gamma"}) << "alpha"
+        << "1"
+        << "beta" << 2 << "2"
+        << "beta" << false;
+    QTest::newRow("named printer gone selects nothing")
+        << QStringList({"alpha", "gamma"}) << "alpha"
+        << "1"
+        << "beta" << -1 << "1"
+        << "beta" << false;
 }
 
 void TestPrintRun::printerCombo()
@@ -275,14 +314,18 @@ void TestPrintRun::printerCombo()
     QFETCH(QStringList, printers);
     QFETCH(QString, defaultPrinter);
     QFETCH(QString, stored);
+    QFETCH(QString, storedName);
     QFETCH(int, index);
     QFETCH(QString, storedAfter);
+    QFETCH(QString, nameAfter);
     QFETCH(bool, reported);
     TestForm test;
     test.printers.names = printers;
     test.printers.defaultName = defaultPrinter;
     if (stored != "<none>")
         test.settings().write("Combo1", stored);
+    if (storedName != "<none>")
+        test.settings().write("PrinterName", storedName);
     test.form().Form_Load();
 
     QComboBox *combo = test.form().Combo1;
@@ -290,7 +333,11 @@ void TestPrintRun::printerCombo()
     for (int i = 0; i < printers.size(); ++i)
         QCOMPARE(combo->itemText(i), printers.at(i));
     QCOMPARE(combo->currentIndex(), index);
+    if (index < 0)
+        QCOMPARE(combo->currentText(), QString());
     QCOMPARE(test.settings().read("Combo1", QStringLiteral("<none>")), storedAfter);
+    // A printer that is gone keeps its name: it is selected again when it comes back.
+    QCOMPARE(test.settings().read("PrinterName", QStringLiteral("<none>")), nameAfter);
     const auto messages = test.dialogs.messages();
     QCOMPARE(messages.size(), reported ? 1 : 0);
     if (reported)
@@ -307,6 +354,7 @@ void TestPrintRun::choosingAPrinterIsStored()
     test.form().Form_Load();
     test.form().Combo1->setCurrentIndex(2);
     QCOMPARE(test.settings().read("Combo1", QString()), QStringLiteral("2"));
+    QCOMPARE(test.settings().read("PrinterName", QString()), QStringLiteral("gamma"));
     test.form().Combo1->setCurrentIndex(-1);
     QCOMPARE(test.settings().read("Combo1", QString()), QStringLiteral("-1"));
     // Choosing does not switch the system default; only a run does.

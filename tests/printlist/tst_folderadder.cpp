@@ -23,6 +23,7 @@ private slots:
     void promptsAndSettings();
     void cancelAtTheExtensionPrompt();
     void cancelAtTheFolderDialog();
+    void busyPointerDuringTheWalk_data();
     void busyPointerDuringTheWalk();
     void sameFolderTwiceDoublesTheEntries();
     void rootFolderGivesSingleSeparators();
@@ -130,10 +131,19 @@ void TestFolderAdder::cancelAtTheFolderDialog()
     QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
 }
 
+void TestFolderAdder::busyPointerDuringTheWalk_data()
+{
+    QTest::addColumn<int>("found");
+    QTest::newRow("idle window") << int(Form1::DefaultPointer);
+    QTest::newRow("during a print run") << int(Form1::Hourglass);
+}
+
 void TestFolderAdder::busyPointerDuringTheWalk()
 {
+    QFETCH(int, found);
     TestForm test;
     test.form().Form_Load();
+    test.form().setPointerCode(found);
     QList<int> pointers;
     connect(test.form().ListView1->model(), &QAbstractItemModel::rowsInserted, this,
             [&] { pointers << test.form().pointerCode(); });
@@ -141,7 +151,8 @@ void TestFolderAdder::busyPointerDuringTheWalk()
     test.dialogs.queueFolder(m_tree);
     QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
     QCOMPARE(pointers, QList<int>(5, Form1::Hourglass));
-    QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
+    // The pointer it found comes back, so a run's list edits stay refused.
+    QCOMPARE(test.form().pointerCode(), found);
 }
 
 void TestFolderAdder::sameFolderTwiceDoublesTheEntries()
@@ -170,7 +181,8 @@ void TestFolderAdder::rootFolderGivesSingleSeparators()
     QTemporaryDir dir;
     SettingsStore settings(dir.filePath("Tarnwick.ini"));
     PrintList list;
-    FolderAdder(dialogs, settings, fs, list, [](int) {}).run();
+    FolderAdder(dialogs, settings, fs, list, {[] { return int(DefaultPointer); }, [](int) {}})
+        .run();
     QCOMPARE(listEntries(list), QStringList({"/index.htm", "/docs/a.htm"}));
 }
 

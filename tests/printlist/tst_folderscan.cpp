@@ -33,6 +33,8 @@ private slots:
     void folderThatCannotBeListedIsDropped();
     void unreadableRealFolderIsDroppedSilently();
     void symbolicLinkLoopEnds();
+    void linksThatLeadNowhereAreSkipped_data();
+    void linksThatLeadNowhereAreSkipped();
     void unsafeNames_data();
     void unsafeNames();
     void patterns_data();
@@ -229,6 +231,43 @@ void TestFolderScan::symbolicLinkLoopEnds()
     GuardedRoutine guard(dialogs, "in test ");
     scan.appendFolderFiles(folders, "*", list, guard);
     QCOMPARE(list.EntryCount(), 3);
+}
+
+void TestFolderScan::linksThatLeadNowhereAreSkipped_data()
+{
+    QTest::addColumn<QString>("linkName");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("broken link to a page") << "gone.htm"
+                                           << "missing.htm";
+    QTest::newRow("broken link to a folder") << "gone"
+                                             << "missing/";
+    QTest::newRow("link to itself") << "self.htm"
+                                    << "self.htm";
+    QTest::newRow("links to each other") << "ping.htm"
+                                         << "pong.htm";
+}
+
+void TestFolderScan::linksThatLeadNowhereAreSkipped()
+{
+    QFETCH(QString, linkName);
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    const QString root = dir.filePath("R");
+    makeTree(root, {"r.htm", "A/a.htm", "A/B/b.htm"});
+    QVERIFY(QFile::link(target, root + "/A/" + linkName));
+    if (linkName == "ping.htm")
+        QVERIFY(QFile::link(linkName, root + "/A/" + target));
+    ScriptedDialogs dialogs;
+    PosixFileSystem fs;
+    FolderScan scan(dialogs, fs);
+    QStringList folders{root + "/"};
+    scan.GetSubDirectories2016(folders, true);
+    QCOMPARE(relativeTo(root, folders), QStringList({"R", "A/", "A/B/"}));
+    PrintList list;
+    GuardedRoutine guard(dialogs, "in test ");
+    scan.appendFolderFiles(folders, "*.htm", list, guard);
+    QCOMPARE(relativeTo(root, listEntries(list)), QStringList({"r.htm", "A/a.htm", "A/B/b.htm"}));
+    QVERIFY(dialogs.shown().isEmpty());
 }
 
 void TestFolderScan::unsafeNames_data()

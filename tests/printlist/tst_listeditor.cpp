@@ -111,6 +111,7 @@ void TestListEditor::deleteKeyAndDoubleClick_data()
     QTest::newRow("Ctrl+Alt+Delete") << "key" << int(Qt::ControlModifier | Qt::AltModifier) << true;
     QTest::newRow("Backspace") << "backspace" << int(Qt::NoModifier) << false;
     QTest::newRow("double-click") << "double" << int(Qt::NoModifier) << true;
+    QTest::newRow("double-click below the rows") << "double blank" << int(Qt::NoModifier) << true;
 }
 
 void TestListEditor::deleteKeyAndDoubleClick()
@@ -130,6 +131,14 @@ void TestListEditor::deleteKeyAndDoubleClick()
         const QPoint firstRow = list.visualRect(list.model()->index(0, 0)).center();
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, firstRow);
         QCOMPARE(listEntries(list), QStringList({"b", "b", "c"}));
+        return;
+    }
+    if (action == "double blank") {
+        // Below the last row the selected entry goes, wherever the pointer is.
+        const QRect lastRow = list.visualRect(list.model()->index(3, 0));
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
+                           QPoint(lastRow.center().x(), lastRow.bottom() + 20));
+        QCOMPARE(listEntries(list), QStringList({"a", "b", "c"}));
         return;
     }
     const Qt::Key key = action == "key" ? Qt::Key_Delete : Qt::Key_Backspace;

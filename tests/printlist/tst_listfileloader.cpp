@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestListFileLoader : public QObject
@@ -18,6 +19,7 @@ private slots:
     void entriesOfOneFile_data();
     void entriesOfOneFile();
     void twoFilesInDialogOrder();
+    void hourglassOfARunComesBack();
     void rootFolderAnswerIsCleaned();
     void missingFileAmongChosenOnes();
     void unreadableFileIsReportedAndOthersAreRead_data();
@@ -31,6 +33,17 @@ private:
     QTemporaryDir m_dir;
     PrintList *m_list = nullptr;
 };
+
+static PointerAccess ignoredPointer()
+{
+    return {[] { return int(DefaultPointer); }, [](int) {}};
+}
+
+// Records every pointer set; the pointer found before is the given one.
+static PointerAccess recordedPointer(QList<int> &codes, int found = DefaultPointer)
+{
+    return {[found] { return found; }, [&codes](int code) { codes << code; }};
+}
 
 QString TestListFileLoader::write(const QString &name, const QByteArray &bytes)
 {
@@ -47,14 +60,18 @@ void TestListFileLoader::entriesOfOneFile_data()
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("CR LF, last one too") << QByteArray("/a.htm\r\n/b.htm\r\n/c.htm\r\n")
                                          << QStringList({"/a.htm", "/b.htm", "/c.htm"});
-    QTest::newRow("lone LF with final LF") << QByteArray("/a.htm\n/b.htm\n/c.htm\n")
-                                           << QStringList({"/a.htm", "/b.htm", "/c.htm", ""});
+    QTest::newRow("lone LF with final LF")
+        << QByteArray("/a.htm\n/b.htm\n/c.htm\n") << QStringList({"/a.htm", "/b.htm", "/c.htm"});
     QTest::newRow("lone CR") << QByteArray("a\rb\rc\r") << QStringList({"a", "b", "c"});
     QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QStringList({"a", "b", "c", "d"});
     QTest::newRow("LF before CR LF") << QByteArray("a\n\r\nb") << QStringList({"a", "", "b"});
     QTest::newRow("no final line end") << QByteArray("a\r\nlast") << QStringList({"a", "last"});
     QTest::newRow("empty file") << QByteArray() << QStringList();
-    QTest::newRow("only LF") << QByteArray("\n") << QStringList({"", ""});
+    QTest::newRow("only LF") << QByteArray("\n") << QStringList({""});
+    QTest::newRow("blank lines between LFs")
+        << QByteArray("a\n\nb\n") << QStringList({"a", "", "b"});
+    QTest::newRow("blank last line before the final LF")
+        << QByteArray("a\n\n") << QStringList({"a", ""});
     QTest::newRow("only CR LF") << QByteArray("\r\n") << QStringList({""});
     QTest::newRow("CR CR") << QByteArray("a\r\r") << QStringList({"a", ""});
     QTest::newRow("blank line in the middle")
@@ -84,7 +101,7 @@ void TestListFileLoader::entriesOfOneFile()
     ScriptedDialogs dialogs;
     PrintList list;
     list.AppendEntry("before");
-    ListFileLoader(dialogs, list, [](int) {}).ReadListFile(path);
+    ListFileLoader(dialogs, list, ignoredPointer()).ReadListFile(path);
     QCOMPARE(listEntries(list), QStringList({"before"}) + entries);
     QVERIFY(dialogs.shown().isEmpty());
 }
@@ -97,10 +114,22 @@ void TestListFileLoader::twoFilesInDialogOrder()
     dialogs.queueOpenAnswer(m_dir.path() + QChar(0) + "two.txt" + QChar(0) + "one.txt");
     PrintList list;
     QList<int> pointers;
-    ListFileLoader(dialogs, list, [&](int code) { pointers << code; }).run();
+    ListFileLoader(dialogs, list, recordedPointer(pointers)).run();
     QCOMPARE(listEntries(list), QStringList({"2a", "2b", "1a", "1b"}));
     QCOMPARE(pointers, QList<int>({11, 0}));
     QCOMPARE(dialogs.messages().size(), 0);
+}
+
+void TestListFileLoader::hourglassOfARunComesBack()
+{
+    write("run.txt", "r1\nr2\n");
+    ScriptedDialogs dialogs;
+    dialogs.queueOpenAnswer(m_dir.filePath("run.txt"));
+    PrintList list;
+    QList<int> pointers;
+    ListFileLoader(dialogs, list, recordedPointer(pointers, Hourglass)).run();
+    QCOMPARE(listEntries(list), QStringList({"r1", "r2"}));
+    QCOMPARE(pointers, QList<int>({11, 11}));
 }
 
 void TestListFileLoader::rootFolderAnswerIsCleaned()
@@ -111,7 +140,7 @@ void TestListFileLoader::rootFolderAnswerIsCleaned()
     write("r.txt", "root entry");
     dialogs.queueOpenAnswer(folder + QChar(0) + "r.txt" + QChar(0) + "r.txt");
     PrintList list;
-    ListFileLoader(dialogs, list, [](int) {}).run();
+    ListFileLoader(dialogs, list, ignoredPointer()).run();
     QCOMPARE(listEntries(list), QStringList({"root entry", "root entry"}));
 }
 
@@ -124,7 +153,7 @@ void TestListFileLoader::missingFileAmongChosenOnes()
     dialogs.queueOpenAnswer(m_dir.path() + QChar(0) + "a.txt" + QChar(0) + "b.txt" + QChar(0) +
                             "c.txt");
     PrintList list;
-    ListFileLoader(dialogs, list, [](int) {}).run();
+    ListFileLoader(dialogs, list, ignoredPointer()).run();
     QCOMPARE(listEntries(list), QStringList({"A", "C"}));
     QCOMPARE(dialogs.messages().size(), 1);
     const auto &box = dialogs.messages().first();
@@ -136,17 +165,29 @@ void TestListFileLoader::missingFileAmongChosenOnes()
 void TestListFileLoader::unreadableFileIsReportedAndOthersAreRead_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a folder") << "folder";
-    QTest::newRow("no read permission") << "permission";
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a folder") << "folder"
+                              << "";
+    QTest::newRow("no read permission") << "permission"
+                                        << "";
+    QTest::newRow("a pipe nobody writes to") << "fifo"
+                                             << "Not a regular file";
+    QTest::newRow("an endless device") << "device"
+                                       << "Not a regular file";
 }
 
 void TestListFileLoader::unreadableFileIsReportedAndOthersAreRead()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, says);
     QTemporaryDir dir;
     QString bad = dir.filePath("bad.txt");
     if (kind == "folder") {
         QVERIFY(QDir().mkpath(bad));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+    } else if (kind == "device") {
+        QVERIFY(QFile::link("/dev/zero", bad));
     } else {
         if (geteuid() == 0)
             QSKIP("root reads every file");
@@ -165,13 +206,14 @@ void TestListFileLoader::unreadableFileIsReportedAndOthersAreRead()
     dialogs.queueOpenAnswer(dir.path() + QChar(0) + "bad.txt" + QChar(0) + "good.txt");
     PrintList list;
     QList<int> pointers;
-    ListFileLoader(dialogs, list, [&](int code) { pointers << code; }).run();
+    ListFileLoader(dialogs, list, recordedPointer(pointers)).run();
     QCOMPARE(listEntries(list), QStringList({"G1", "G2"}));
     QCOMPARE(dialogs.messages().size(), 1);
     const QString report = dialogs.messages().first().text;
     QVERIFY2(report.contains("bad.txt\r\nin Lumbra2021/08/31.Form1.PushButton5_Click at line "
                              "124\r\r"),
              qPrintable(report));
+    QVERIFY2(report.contains(says), qPrintable(report));
     QCOMPARE(pointers, QList<int>({11, 0}));
 }
 
@@ -181,7 +223,7 @@ void TestListFileLoader::cancelLeavesEverythingAlone()
     dialogs.queueOpenAnswer(QString());
     PrintList list;
     QList<int> pointers;
-    ListFileLoader(dialogs, list, [&](int code) { pointers << code; }).run();
+    ListFileLoader(dialogs, list, recordedPointer(pointers)).run();
     QCOMPARE(list.EntryCount(), 0);
     QVERIFY(pointers.isEmpty());
     QCOMPARE(dialogs.messages().size(), 0);
@@ -191,7 +233,7 @@ void TestListFileLoader::dialogIsSetUpForListFiles()
 {
     ScriptedDialogs dialogs;
     PrintList list;
-    ListFileLoader(dialogs, list, [](int) {}).run();
+    ListFileLoader(dialogs, list, ignoredPointer()).run();
     QCOMPARE(dialogs.shown().size(), 1);
     const auto &open = dialogs.shown().first();
     QCOMPARE(open.kind, ScriptedDialogs::Shown::Kind::Open);

@@ -10,12 +10,22 @@ void RecordingPrinters::SetDefaultPrinterByName(const QString &name)
         defaultName = name;
 }
 
-void RecordingPrinters::printPdf(const QByteArray &pdf, const QString &title)
+Printers::Readiness RecordingPrinters::readiness()
+{
+    if (unreachable)
+        return Readiness::ServiceUnreachable;
+    return names.isEmpty() ? Readiness::NoPrinter : Readiness::Ready;
+}
+
+int RecordingPrinters::printPdf(const QByteArray &pdf, const QString &title)
 {
     events.append(QStringLiteral("job:") + title);
     if (onJob)
         onJob(title);
-    if (refuseJobs || defaultName.isEmpty())
-        throw AppError(482, QStringLiteral("No default printer is set"));
+    if (refuseJobs)
+        throw AppError(482, QStringLiteral("The printer is not accepting jobs"));
+    if (defaultName.isEmpty())
+        throw AppError(482, QStringLiteral("The printer is not available"));
     jobs.append({defaultName, title, pdf});
+    return int(jobs.size());
 }

@@ -17,15 +17,18 @@ public:
         QByteArray pdf;
     };
 
+    Readiness readiness() override;
     QStringList printerNames() override { return names; }
     QString defaultPrinterName() override { return defaultName; }
     void SetDefaultPrinterByName(const QString &name) override;
     QPageSize defaultPaperSize() override { return QPageSize(QPageSize::A4); }
-    void printPdf(const QByteArray &pdf, const QString &title) override;
+    // Returns the job's position among the recorded jobs as its id.
+    int printPdf(const QByteArray &pdf, const QString &title) override;
 
     QStringList names;
     QString defaultName;
     bool refuseJobs = false;
+    bool unreachable = false;
     QList<Job> jobs;
     QStringList defaultSwitches;
     // "default:NAME" and "job:TITLE" in the order they happened; others may add theirs.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// What became of one entry: whether its document loaded, and whether the
+// print service accepted a job for it.
+struct DocumentOutcome
+{
+    // The document finished loading within the load limit.
+    bool loaded = false;
+    // Why it did not, for a report; empty when it did.
+    QString loadProblem;
+    // The print service's id of the accepted job; 0 when none was accepted.
+    int jobId = 0;
+    // Why no job was accepted; empty when one was.
+    QString jobProblem;
+
+    bool jobAccepted() const { return jobId > 0; }
+};

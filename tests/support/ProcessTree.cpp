@@ -1,0 +1,63 @@
+#include "support/ProcessTree.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray readProc(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<int> childrenOf(int pid)
+{
+    QList<int> children;
+    const QString base = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QByteArray &child : readProc(base + '/' + task + "/children").split(' ')) {
+            if (!child.trimmed().isEmpty())
+                children.append(child.trimmed().toInt());
+        }
+    }
+    return children;
+}
+
+long residentKbOf(int pid)
+{
+    for (const QByteArray &line :
+         readProc(QStringLiteral("/proc/%1/status").arg(pid)).split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+QList<int> ProcessTree::descendants()
+{
+    QList<int> found = childrenOf(int(getpid()));
+    for (qsizetype i = 0; i < found.size(); ++i)
+        found.append(childrenOf(found.at(i)));
+    return found;
+}
+
+int ProcessTree::rendererCount()
+{
+    int count = 0;
+    for (int child : childrenOf(int(getpid())))
+        count += int(childrenOf(child).size());
+    return count;
+}
+
+long ProcessTree::residentKb()
+{
+    long total = residentKbOf(int(getpid()));
+    for (int pid : descendants())
+        total += residentKbOf(pid);
+    return total;
+}

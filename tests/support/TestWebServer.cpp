@@ -1,0 +1,78 @@
+#include "support/TestWebServer.h"
+
+#include <QTimer>
+
+TestWebServer::TestWebServer(QObject *parent) : QObject(parent)
+{
+    m_server.listen(QHostAddress::LocalHost);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+TestWebServer::~TestWebServer()
+{
+    for (const QPointer<QTcpSocket> &socket : std::as_const(m_held)) {
+        if (socket)
+            socket->abort();
+    }
+}
+
+TestWebServer::Reply TestWebServer::page(const QByteArray &body)
+{
+    Reply reply;
+    reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + body +
+                 "</body></html>";
+    return reply;
+}
+
+void TestWebServer::route(const QByteArray &path, const Reply &reply)
+{
+    m_routes.insert(path, reply);
+}
+
+QString TestWebServer::url(const QByteArray &path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2")
+        .arg(m_server.serverPort())
+        .arg(QString::fromLatin1(path));
+}
+
+void TestWebServer::serve(QTcpSocket *socket)
+{
+    if (socket->property("served").toBool() || !socket->canReadLine())
+        return;
+    const QList<QByteArray> requestLine = socket->readLine().split(' ');
+    if (requestLine.size() < 2)
+        return;
+    socket->setProperty("served", true);
+    const QByteArray path = requestLine.at(1);
+    m_requests.append(path);
+    Reply reply;
+    if (m_routes.contains(path)) {
+        reply = m_routes.value(path);
+    } else {
+        reply.status = 404;
+        reply.body = "<html><body><h1>Not Found</h1></body></html>";
+    }
+    if (!reply.answers || !reply.finishes)
+        m_held.append(socket);
+    if (!reply.answers)
+        return;
+    QTimer::singleShot(reply.delayMs, socket, [socket, reply] {
+        const QByteArray reason = reply.status == 200 ? "OK" : "Error";
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + reason +
+                          "\r\nContent-Type: " + reply.contentType +
+                          "\r\nCache-Control: no-store\r\n";
+        if (reply.finishes)
+            head += "Content-Length: " + QByteArray::number(reply.body.size()) +
+                    "\r\nConnection: close\r\n";
+        socket->write(head + "\r\n");
+        socket->write(reply.body);
+        if (reply.finishes)
+            socket->disconnectFromHost();
+    });
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+// A web server on 127.0.0.1 for the tests and benchmarks: each path is
+// served as its reply says, including the ways real servers misbehave.
+class TestWebServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "text/html; charset=utf-8";
+        int delayMs = 0;
+        // false: takes the request and never answers.
+        bool answers = true;
+        // false: sends the headers and the body, then keeps the connection
+        // open without ever finishing the document.
+        bool finishes = true;
+    };
+
+    explicit TestWebServer(QObject *parent = nullptr);
+    ~TestWebServer() override;
+
+    void route(const QByteArray &path, const Reply &reply);
+    QString url(const QByteArray &path) const;
+    // Paths asked for, in order.
+    QList<QByteArray> requests() const { return m_requests; }
+
+    static Reply page(const QByteArray &body);
+
+private:
+    void serve(QTcpSocket *socket);
+
+    QTcpServer m_server;
+    QHash<QByteArray, Reply> m_routes;
+    QList<QByteArray> m_requests;
+    QList<QPointer<QTcpSocket>> m_held;
+};
