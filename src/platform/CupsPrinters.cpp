@@ -66,9 +66,11 @@ bool schedulerTakesConnections()
     }
 }
 
-[[noreturn]] void raiseNoAnswer()
+[[noreturn]] void raiseNoAnswer(std::chrono::milliseconds limit)
 {
-    throw AppError(PrinterError, QStringLiteral("The print service did not answer in time"));
+    throw AppError(PrinterError,
+                   QStringLiteral("The print service did not answer within %1 seconds")
+                       .arg(double(limit.count()) / 1000.0));
 }
 
 QStringList installedPrinters()
@@ -193,6 +195,6 @@ int CupsPrinters::printPdf(const QByteArray &pdf, const QString &title)
     const auto job = callOffThread<int>(
         m_answerLimit, [pdf, name = jobTitle(title)] { return submitJob(pdf, name); });
     if (!job)
-        raiseNoAnswer();
+        raiseNoAnswer(m_answerLimit);
     return *job;
 }

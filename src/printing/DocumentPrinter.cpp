@@ -47,13 +47,11 @@ DocumentPrinter::DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *
 DocumentPrinter::~DocumentPrinter()
 {
     releasePage(); // the page must go before its profile
-    if (m_parkedPages.isEmpty())
-        return;
-    // Pages still waiting for a print answer cannot be deleted safely: they
-    // and their profile are left to the end of the program.
-    for (HiddenWebPage *parked : std::as_const(m_parkedPages))
-        parked->setParent(nullptr);
-    (void)m_profile.release();
+    m_parkedPages.removeAll(nullptr);
+    // Pages still waiting for a print answer go when it comes; their
+    // profile must outlive them.
+    if (!m_parkedPages.isEmpty())
+        (void)m_profile.release();
 }
 
 HiddenWebPage &DocumentPrinter::page()
@@ -80,21 +78,14 @@ void DocumentPrinter::releasePage()
         // The engine does not survive losing a page, or its renderer, in the
         // middle of a print request: such a page is set aside until its
         // answer comes, and goes then.
-        HiddenWebPage *parked = m_webBrowser1.release();
-        parked->setParent(this);
-        m_parkedPages.insert(m_printGeneration, parked);
+        m_parkedPages.removeAll(nullptr);
+        m_parkedPages.append(m_webBrowser1.release());
     } else if (m_webBrowser1 && m_pageSpent) {
         endRenderer();
     }
     m_webBrowser1.reset();
     m_pageSpent = false;
     m_printPending = false;
-}
-
-void DocumentPrinter::dropParkedPage(quint64 generation)
-{
-    if (HiddenWebPage *parked = m_parkedPages.take(generation))
-        parked->deleteLater();
 }
 
 void DocumentPrinter::endRenderer()
@@ -141,10 +132,6 @@ DocumentOutcome DocumentPrinter::DoItByFile(const QString &entryText)
     guard.step(104, [&] { waitForDocument(outcome); });
     guard.step(112, [&] {
         try {
-            // After a limit the renderer may be stuck in a script; a print
-            // request to it would never come back.
-            if (m_pageSpent && !rendererAnswers())
-                throw AppError(PrinterError, QStringLiteral("The document does not respond"));
             outcome.jobId = m_printers.printPdf(renderPdf(), entryText);
         } catch (const AppError &error) {
             outcome.jobProblem = error.description();
@@ -190,11 +177,19 @@ void DocumentPrinter::waitForDocument(DocumentOutcome &outcome)
         showEmptyPage();
         return;
     }
-    if (!finished)
-        return; // whatever of the new document has arrived is printed
-    outcome.loaded = m_loadSucceeded;
-    if (!waitForFonts(wait))
-        m_pageSpent = true;
+    if (finished) {
+        outcome.loaded = m_loadSucceeded;
+        if (!waitForFonts(wait))
+            m_pageSpent = true;
+    }
+    // After a limit the renderer may be stuck in a script: a print request
+    // to it would never come back, so its place is taken by an empty page.
+    // Otherwise whatever of the new document has arrived is printed.
+    if (m_pageSpent && !rendererAnswers()) {
+        outcome.loaded = false;
+        outcome.loadProblem = QStringLiteral("The document does not respond");
+        showEmptyPage();
+    }
 }
 
 bool DocumentPrinter::waitForLoad(BoundedWait &wait)
@@ -273,14 +268,14 @@ QByteArray DocumentPrinter::renderPdf()
     bool done = false;
     const quint64 generation = m_generation;
     m_printPending = true;
-    m_printGeneration = generation;
     page().printToPdf(
         [&, generation, alive = QPointer<BoundedWait>(&wait),
-         self = QPointer<DocumentPrinter>(this)](const QByteArray &result) {
-            if (!self)
-                return;
-            if (generation != self->m_generation) {
-                self->dropParkedPage(generation);
+         self = QPointer<DocumentPrinter>(this),
+         requester = QPointer<HiddenWebPage>(&page())](const QByteArray &result) {
+            if (!self || generation != self->m_generation) {
+                // The answer of a page set aside: now it can go.
+                if (requester)
+                    requester->deleteLater();
                 return;
             }
             self->m_printPending = false;

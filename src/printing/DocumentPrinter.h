@@ -3,8 +3,9 @@
 #include "printing/DocumentOutcome.h"
 
 #include <QDateTime>
-#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <chrono>
 #include <memory>
@@ -55,7 +56,6 @@ private:
     bool committedSinceNavigate() const;
     void endRenderer();
     bool rendererAnswers();
-    void dropParkedPage(quint64 generation);
     void showEmptyPage();
     QByteArray renderPdf();
 
@@ -70,11 +70,11 @@ private:
     bool m_loadSucceeded = false;
     // A limit passed while this page worked: it goes after this entry.
     bool m_pageSpent = false;
-    // A print request is on its way; and the page's generation then.
+    // A print request to the page is on its way.
     bool m_printPending = false;
-    quint64 m_printGeneration = 0;
-    // Pages let go in the middle of a print request, by generation.
-    QHash<quint64, HiddenWebPage *> m_parkedPages;
+    // Pages let go in the middle of a print request; each deletes itself
+    // when its answer comes.
+    QList<QPointer<HiddenWebPage>> m_parkedPages;
     QDateTime m_navigatedAt;
     quint64 m_generation = 0;
 };

@@ -1,6 +1,7 @@
 #include "app/AppError.h"
 #include "platform/CupsPrinters.h"
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,6 +13,7 @@ class TestCupsPrinters : public QObject
 private slots:
     void initTestCase();
     void withoutSchedulerThereIsNoPrinter();
+    void hungSchedulerIsGivenUpAtTheLimit();
     void jobTitleFitsCups_data();
     void jobTitleFitsCups();
 
@@ -43,6 +45,27 @@ void TestCupsPrinters::withoutSchedulerThereIsNoPrinter()
         QCOMPARE(error.number(), 482);
         QCOMPARE(error.description(), QStringLiteral("The print service cannot be reached"));
     }
+}
+
+void TestCupsPrinters::hungSchedulerIsGivenUpAtTheLimit()
+{
+    // Takes every connection and never answers, as a stopped scheduler does.
+    QTcpServer hung;
+    QVERIFY(hung.listen(QHostAddress::LocalHost));
+    const QByteArray oldServer = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(hung.serverPort()));
+    CupsPrinters printers(std::chrono::milliseconds(1000));
+    QCOMPARE(printers.readiness(), Printers::Readiness::ServiceUnreachable);
+    QVERIFY(printers.printerNames().isEmpty());
+    QCOMPARE(printers.defaultPaperSize().id(), QPageSize::A4);
+    try {
+        printers.printPdf("%PDF-1.4", "title");
+        QFAIL("no error raised");
+    } catch (const AppError &error) {
+        QCOMPARE(error.description(),
+                 QStringLiteral("The print service did not answer within 1 seconds"));
+    }
+    qputenv("CUPS_SERVER", oldServer);
 }
 
 void TestCupsPrinters::jobTitleFitsCups_data()

@@ -33,6 +33,7 @@ private slots:
     void entryNotLoadedInTimeNeverPrintsThePreviousDocument();
     void stuckPageIsDiscardedAndTheNextEntryPrints_data();
     void stuckPageIsDiscardedAndTheNextEntryPrints();
+    void documentThatCannotBeRenderedIsReported();
     void releasedPageLeavesNoRenderer();
 
 private:
@@ -331,19 +332,54 @@ void TestDocumentPrinter::stuckPageIsDiscardedAndTheNextEntryPrints()
     DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(1500),
                             std::chrono::milliseconds(1500));
     const DocumentOutcome stuck = printer.DoItByFile(server.url("/stuck.html"));
-    QVERIFY(!stuck.jobAccepted());
-    QVERIFY(!stuck.jobProblem.isEmpty());
-    QCOMPARE(dialogs.messages().size(), 1);
-    QVERIFY2(dialogs.messages().first().text.contains("DoItByFile at line 112"),
-             qPrintable(dialogs.messages().first().text));
-    // The looping renderer goes with its page.
-    QTRY_VERIFY_WITH_TIMEOUT(ProcessTree::rendererCount() == 0, 15000);
+    // Its place in the printout is an empty page.
+    QVERIFY(!stuck.loaded);
+    QVERIFY(!stuck.loadProblem.isEmpty());
+    QVERIFY(stuck.jobAccepted());
+    QCOMPARE(printers.jobs.size(), 1);
+    QVERIFY(pdfText(printers.jobs.first().pdf).trimmed().isEmpty());
+    // The looping renderer went with its page; one fresh renderer is left.
+    QTRY_COMPARE_WITH_TIMEOUT(ProcessTree::rendererCount(), 1, 15000);
 
     const DocumentOutcome after = printer.DoItByFile(server.url("/after.html"));
     QVERIFY(after.loaded);
     QVERIFY(after.jobAccepted());
-    QCOMPARE(printers.jobs.size(), 1);
+    QCOMPARE(printers.jobs.size(), 2);
+    QVERIFY(pdfText(printers.jobs.at(1).pdf).contains("AFTERDOC"));
+    QVERIFY(dialogs.shown().isEmpty());
+    printer.releasePage();
+    QTRY_COMPARE_WITH_TIMEOUT(ProcessTree::rendererCount(), 0, 15000);
+}
+
+void TestDocumentPrinter::documentThatCannotBeRenderedIsReported()
+{
+    // A page far larger than the engine renders within the render limit.
+    TestWebServer server;
+    QByteArray rows;
+    for (int i = 0; i < 10000; ++i)
+        rows += "<p>row " + QByteArray::number(i) + " of a long document</p>";
+    server.route("/long.html", TestWebServer::page(rows));
+    server.route("/after.html", TestWebServer::page("<h1>AFTERDOC</h1>"));
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(30000),
+                            std::chrono::milliseconds(200));
+    const DocumentOutcome outcome = printer.DoItByFile(server.url("/long.html"));
+    QVERIFY(outcome.loaded);
+    QVERIFY(!outcome.jobAccepted());
+    QVERIFY(outcome.jobProblem.contains("not rendered within"));
+    QCOMPARE(dialogs.messages().size(), 1);
+    QVERIFY2(dialogs.messages().first().text.contains("DoItByFile at line 112"),
+             qPrintable(dialogs.messages().first().text));
+    QVERIFY(printers.jobs.isEmpty());
+    // The next entry gets a page of its own and prints.
+    QVERIFY(printer.DoItByFile(server.url("/after.html")).jobAccepted());
     QVERIFY(pdfText(printers.jobs.first().pdf).contains("AFTERDOC"));
+    // The page set aside goes with its renderer once its rendering ends.
+    printer.releasePage();
+    QTRY_COMPARE_WITH_TIMEOUT(ProcessTree::rendererCount(), 0, 60000);
 }
 
 void TestDocumentPrinter::releasedPageLeavesNoRenderer()

@@ -23,6 +23,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void printRunDeliversOneJobPerEntryToTheChosenQueue();
+    void queueThatRefusesJobsIsNotReportedAsDone_data();
+    void queueThatRefusesJobsIsNotReportedAsDone();
 
 private:
     static bool run(const QString &program, const QStringList &arguments,
@@ -30,6 +32,8 @@ private:
     QStringList capturedJobs(const QString &queueFolder) const;
 
     static bool lpadmin(const QStringList &arguments, QString *output = nullptr);
+    static bool administer(const QString &program, const QStringList &arguments,
+                           QString *output = nullptr);
 
     QTemporaryDir m_dir;
     QString m_queueA;
@@ -53,10 +57,15 @@ bool TestEndToEnd::run(const QString &program, const QStringList &arguments, QSt
 
 bool TestEndToEnd::lpadmin(const QStringList &arguments, QString *output)
 {
-    // Adding printers is the administrator's: a developer's run asks sudo.
+    return administer("lpadmin", arguments, output);
+}
+
+bool TestEndToEnd::administer(const QString &program, const QStringList &arguments, QString *output)
+{
+    // Changing printers is the administrator's: a developer's run asks sudo.
     if (geteuid() == 0)
-        return run("lpadmin", arguments, output);
-    return run("sudo", QStringList{"-n", "lpadmin"} + arguments, output);
+        return run(program, arguments, output);
+    return run("sudo", QStringList{"-n", program} + arguments, output);
 }
 
 static QByteArray fileContent(const QString &path)
@@ -169,6 +178,57 @@ void TestEndToEnd::printRunDeliversOneJobPerEntryToTheChosenQueue()
             QVERIFY2(text.contains("Grüße aus Quillmoor"), qPrintable(text));
     }
     QCOMPARE(printers.defaultPrinterName(), m_queueB);
+}
+
+void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("queue rejecting jobs") << "reject"
+                                          << "The printer is not accepting jobs";
+    QTest::newRow("queue deleted after start-up") << "delete"
+                                                  << "The printer is not available";
+}
+
+void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, report);
+    const QString queue = "quillmoor-e2e-c-" + QString::number(getpid());
+    QVERIFY(QDir().mkpath(m_dir.filePath(queue)));
+    QVERIFY(lpadmin({"-p", queue, "-E", "-v", "quillmoor-capture:" + m_dir.filePath(queue)}));
+    QStringList entries;
+    for (const char *name : {"r1.htm", "r2.htm"}) {
+        QFile file(m_dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<p>refused</p>");
+        entries << file.fileName();
+    }
+
+    CupsPrinters printers;
+    TestForm test(QString(), QString(), &printers);
+    test.form().Form_Load();
+    test.form().Combo1->setCurrentIndex(test.form().Combo1->findText(queue));
+    for (const QString &entry : std::as_const(entries))
+        test.form().ListView1->AppendEntry(entry);
+    // Printed once, so that the queue is the user's default when it goes.
+    printers.SetDefaultPrinterByName(queue);
+    QVERIFY(fault == "reject" ? administer("cupsreject", {queue}) : lpadmin({"-x", queue}));
+
+    QTest::mouseClick(test.form().PushButton8, Qt::LeftButton);
+    if (fault == "reject")
+        lpadmin({"-x", queue});
+
+    const auto messages = test.dialogs.messages();
+    QCOMPARE(messages.size(), 3);
+    for (int i = 0; i < 2; ++i)
+        QVERIFY2(messages.at(i).text.startsWith(report) &&
+                     messages.at(i).text.contains(
+                         "\r\nin Lumbra2021/08/31.APrint.DoItByFile at line 112\r\r"),
+                 qPrintable(messages.at(i).text));
+    QCOMPARE(messages.last().text,
+             QStringLiteral("Done.\r\r0 of 2 print jobs were sent to the printer; 2 failed."));
+    QVERIFY(capturedJobs(queue).isEmpty());
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestEndToEnd)

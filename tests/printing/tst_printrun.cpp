@@ -1,7 +1,9 @@
 #include "app/Form1.h"
+#include "platform/CupsPrinters.h"
 #include "printlist/PrintList.h"
 #include "support/PdfText.h"
 #include "support/TestForm.h"
+#include "support/TestTrees.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QComboBox>
@@ -9,7 +11,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 class TestPrintRun : public QObject
 {
@@ -25,6 +29,12 @@ private slots:
     void secondPressDuringARunIsIgnored();
     void shortenedListEndsTheRun();
     void closingDuringAPauseEndsTheProgram();
+    void doneSaysHowManyJobsWereSent_data();
+    void doneSaysHowManyJobsWereSent();
+    void withoutPrintingSayItOnce_data();
+    void withoutPrintingSayItOnce();
+    void listLoadedDuringAPauseKeepsEditsRefused();
+    void hungPrintServiceLeavesTheWindowAnswering();
     void printerCombo_data();
     void printerCombo();
     void choosingAPrinterIsStored();
@@ -239,6 +249,113 @@ void TestPrintRun::closingDuringAPauseEndsTheProgram()
     QTest::mouseClick(test.form().PushButton8, Qt::LeftButton);
     QCOMPARE(test.endProgramCalls, 1);
     QVERIFY(test.dialogs.messages().size() <= 1); // no report from the close itself
+}
+
+void TestPrintRun::doneSaysHowManyJobsWereSent_data()
+{
+    QTest::addColumn<QStringList>("refused");
+    QTest::addColumn<QString>("done");
+    QTest::newRow("every job accepted")
+        << QStringList() << "Done.\r\rPrint jobs sent to the printer.";
+    QTest::newRow("one refused")
+        << QStringList({"two"}) << "Done.\r\r2 of 3 print jobs were sent to the printer; 1 failed.";
+    QTest::newRow("all refused")
+        << QStringList({"one", "two", "three"})
+        << "Done.\r\r0 of 3 print jobs were sent to the printer; 3 failed.";
+}
+
+void TestPrintRun::doneSaysHowManyJobsWereSent()
+{
+    QFETCH(QStringList, refused);
+    QFETCH(QString, done);
+    TestForm test;
+    givePrinters(test);
+    test.form().Form_Load();
+    fill(test, {"one", "two", "three"});
+    test.printers.onJob = [&](const QString &title) {
+        test.printers.refuseJobs = refused.contains(QFileInfo(title).baseName());
+    };
+    QTest::mouseClick(test.form().PushButton8, Qt::LeftButton);
+    const auto messages = test.dialogs.messages();
+    QCOMPARE(messages.size(), refused.size() + 1); // a report per refused job, then "Done."
+    QCOMPARE(messages.last().text, done);
+}
+
+void TestPrintRun::withoutPrintingSayItOnce_data()
+{
+    QTest::addColumn<bool>("unreachable");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no printer installed") << false << "No printer is installed.";
+    QTest::newRow("print service unreachable") << true << "The print service cannot be reached.";
+}
+
+void TestPrintRun::withoutPrintingSayItOnce()
+{
+    QFETCH(bool, unreachable);
+    QFETCH(QString, message);
+    TestForm test;
+    test.form().Form_Load();
+    test.printers.unreachable = unreachable;
+    fill(test, {"one", "two", "three"});
+    QTest::mouseClick(test.form().PushButton8, Qt::LeftButton);
+    QCOMPARE(test.dialogs.messages().size(), 1);
+    QCOMPARE(test.dialogs.messages().first().text, message);
+    QVERIFY(test.printers.events.isEmpty());
+    QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
+}
+
+void TestPrintRun::listLoadedDuringAPauseKeepsEditsRefused()
+{
+    QFile listFile(m_dir.filePath("more.txt"));
+    QVERIFY(listFile.open(QIODevice::WriteOnly));
+    listFile.write(page("four").toUtf8() + "\n");
+    listFile.close();
+    TestForm test;
+    givePrinters(test);
+    test.form().Form_Load();
+    test.form().Text2->setText("1");
+    fill(test, {"one", "two", "three"});
+    int pauses = 0;
+    test.onSleep = [&] {
+        if (++pauses != 1)
+            return;
+        test.dialogs.queueOpenAnswer(listFile.fileName());
+        QTest::mouseClick(test.form().PushButton5, Qt::LeftButton);
+        QCOMPARE(test.form().pointerCode(), int(Form1::Hourglass));
+        QTest::mouseClick(test.form().PushButton9, Qt::LeftButton); // Clear List: refused
+    };
+    QTest::mouseClick(test.form().PushButton8, Qt::LeftButton);
+    QCOMPARE(test.printers.jobs.size(), 3);
+    QCOMPARE(listEntries(*test.form().ListView1),
+             QStringList({page("one"), page("two"), page("three"), page("four")}));
+    QCOMPARE(test.dialogs.messages().last().text,
+             QStringLiteral("Done.\r\rPrint jobs sent to the printer."));
+}
+
+// A print service that takes every connection and never answers.
+void TestPrintRun::hungPrintServiceLeavesTheWindowAnswering()
+{
+    QTcpServer hung;
+    QVERIFY(hung.listen(QHostAddress::LocalHost));
+    const QByteArray oldServer = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(hung.serverPort()));
+    CupsPrinters printers(std::chrono::milliseconds(3000));
+    TestForm test(QString(), QString(), &printers);
+    test.form().Form_Load(); // printers not listed in time: the combo stays empty
+    test.form().show();
+    fill(test, {"one"});
+    bool closedWhileWaiting = false;
+    QTimer::singleShot(500, &test.form(), [&] {
+        test.form().close();
+        closedWhileWaiting = test.endProgramCalls == 1 && test.dialogs.messages().isEmpty();
+    });
+    QTest::mouseClick(test.form().PushButton8, Qt::LeftButton);
+    qputenv("CUPS_SERVER", oldServer);
+    QVERIFY(closedWhileWaiting);
+    // The call is given up at its bound and the run says why it prints nothing.
+    QCOMPARE(test.dialogs.messages().size(), 1);
+    QCOMPARE(test.dialogs.messages().first().text,
+             QStringLiteral("The print service cannot be reached."));
 }
 
 void TestPrintRun::printerCombo_data()
