@@ -65,7 +65,15 @@ HiddenWebPage &DocumentPrinter::page()
             m_loadFinished = true;
             m_loadSucceeded = ok;
         });
+        // A renderer that died (out of memory on a huge page) answers nothing
+        // more: the waits for it end at once.
+        connect(m_webBrowser1.get(), &QWebEnginePage::renderProcessTerminated, this, [this] {
+            m_rendererGone = true;
+            m_pageSpent = true;
+            emit rendererGone();
+        });
         m_pageSpent = false;
+        m_rendererGone = false;
     }
     return *m_webBrowser1;
 }
@@ -80,7 +88,7 @@ void DocumentPrinter::releasePage()
         // answer comes, and goes then.
         m_parkedPages.removeAll(nullptr);
         m_parkedPages.append(m_webBrowser1.release());
-    } else if (m_webBrowser1 && m_pageSpent) {
+    } else if (m_webBrowser1 && m_pageSpent && !m_rendererGone) {
         endRenderer();
     }
     m_webBrowser1.reset();
@@ -161,7 +169,9 @@ void DocumentPrinter::waitForDocument(DocumentOutcome &outcome)
     // One limit for the load and the fonts.
     BoundedWait wait(m_loadLimit);
     const bool finished = waitForLoad(wait);
-    if (!finished) {
+    if (m_rendererGone) {
+        outcome.loadProblem = QStringLiteral("The web engine could not hold the document");
+    } else if (!finished) {
         m_pageSpent = true;
         page().triggerAction(QWebEnginePage::Stop);
         outcome.loadProblem =
@@ -187,7 +197,8 @@ void DocumentPrinter::waitForDocument(DocumentOutcome &outcome)
     // Otherwise whatever of the new document has arrived is printed.
     if (m_pageSpent && !rendererAnswers()) {
         outcome.loaded = false;
-        outcome.loadProblem = QStringLiteral("The document does not respond");
+        if (!m_rendererGone)
+            outcome.loadProblem = QStringLiteral("The document does not respond");
         showEmptyPage();
     }
 }
@@ -196,9 +207,12 @@ bool DocumentPrinter::waitForLoad(BoundedWait &wait)
 {
     const QMetaObject::Connection finished =
         connect(&page(), &QWebEnginePage::loadFinished, &wait, &BoundedWait::wake);
-    const bool done = wait.until([this] { return m_loadFinished; });
+    const QMetaObject::Connection gone =
+        connect(this, &DocumentPrinter::rendererGone, &wait, &BoundedWait::wake);
+    wait.until([this] { return m_loadFinished || m_rendererGone; });
     disconnect(finished);
-    return done;
+    disconnect(gone);
+    return m_loadFinished && !m_rendererGone;
 }
 
 bool DocumentPrinter::waitForFonts(BoundedWait &wait)
@@ -246,6 +260,8 @@ void DocumentPrinter::showEmptyPage()
 
 bool DocumentPrinter::rendererAnswers()
 {
+    if (m_rendererGone)
+        return false;
     BoundedWait wait(AnswerLimit);
     bool answered = false;
     const quint64 generation = m_generation;

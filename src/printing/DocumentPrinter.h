@@ -47,6 +47,10 @@ public:
     // else is read as a web address ("about:blank" when it names nothing).
     static QUrl urlForEntry(const QString &entryText);
 
+signals:
+    // The hidden page's renderer process ended on its own.
+    void rendererGone();
+
 private:
     HiddenWebPage &page();
     void Navigate(const QString &entryText);
@@ -70,6 +74,7 @@ private:
     bool m_loadSucceeded = false;
     // A limit passed while this page worked: it goes after this entry.
     bool m_pageSpent = false;
+    bool m_rendererGone = false;
     // A print request to the page is on its way.
     bool m_printPending = false;
     // Pages let go in the middle of a print request; each deletes itself

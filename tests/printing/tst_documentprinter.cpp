@@ -13,6 +13,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
 
 class TestDocumentPrinter : public QObject
 {
@@ -33,6 +36,7 @@ private slots:
     void entryNotLoadedInTimeNeverPrintsThePreviousDocument();
     void stuckPageIsDiscardedAndTheNextEntryPrints_data();
     void stuckPageIsDiscardedAndTheNextEntryPrints();
+    void rendererThatEndsStopsTheWaitAtOnce();
     void documentThatCannotBeRenderedIsReported();
     void releasedPageLeavesNoRenderer();
 
@@ -349,6 +353,36 @@ void TestDocumentPrinter::stuckPageIsDiscardedAndTheNextEntryPrints()
     QVERIFY(dialogs.shown().isEmpty());
     printer.releasePage();
     QTRY_COMPARE_WITH_TIMEOUT(ProcessTree::rendererCount(), 0, 15000);
+}
+
+void TestDocumentPrinter::rendererThatEndsStopsTheWaitAtOnce()
+{
+    TestWebServer server;
+    TestWebServer::Reply endless = TestWebServer::page("<h1>ENDLESS</h1>");
+    endless.finishes = false;
+    server.route("/endless.html", endless);
+    server.route("/after.html", TestWebServer::page("<h1>AFTERDOC</h1>"));
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::seconds(60));
+    // The renderer dies, as it does when a huge page exhausts its memory.
+    QTimer::singleShot(1500, this, [] {
+        for (int pid : ProcessTree::descendants()) {
+            if (ProcessTree::isRenderer(pid))
+                ::kill(pid, SIGKILL);
+        }
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const DocumentOutcome outcome = printer.DoItByFile(server.url("/endless.html"));
+    QVERIFY2(timer.elapsed() < 30000, "waited for a renderer that is gone");
+    QVERIFY(!outcome.loaded);
+    QVERIFY(outcome.jobAccepted());
+    QVERIFY(pdfText(printers.jobs.first().pdf).trimmed().isEmpty());
+    QVERIFY(printer.DoItByFile(server.url("/after.html")).jobAccepted());
+    QVERIFY(pdfText(printers.jobs.at(1).pdf).contains("AFTERDOC"));
 }
 
 void TestDocumentPrinter::documentThatCannotBeRenderedIsReported()

@@ -46,6 +46,16 @@ QList<int> ProcessTree::descendants()
     return found;
 }
 
+bool ProcessTree::isRenderer(int pid)
+{
+    const QList<int> children = childrenOf(int(getpid()));
+    for (int child : children) {
+        if (childrenOf(child).contains(pid))
+            return true;
+    }
+    return false;
+}
+
 int ProcessTree::rendererCount()
 {
     int count = 0;

@@ -12,6 +12,7 @@ struct ProcessTree
     // this process's children; the renderers they fork (which keep the
     // zygote's command line) are the grandchildren.
     static int rendererCount();
+    static bool isRenderer(int pid);
     // Resident memory of this process and all its descendants, in KiB.
     static long residentKb();
 };
