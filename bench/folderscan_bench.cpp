@@ -4,7 +4,7 @@
 // usage: bench_folderscan [FOLDERS [FILES_PER_FOLDER]]   (default 5000 20)
 
 #include "SilentDialogs.h"
-#include "app/GuardedRoutine.h"
+#include "core/GuardedRoutine.h"
 #include "platform/PosixFileSystem.h"
 #include "printlist/FolderScan.h"
 #include "printlist/PrintList.h"

@@ -4,6 +4,7 @@
 // usage: bench_listload [N]   (default 1000000)
 
 #include "SilentDialogs.h"
+#include "platform/PosixFileSystem.h"
 #include "printlist/ListFileLoader.h"
 #include "printlist/PrintList.h"
 
@@ -49,13 +50,14 @@ int main(int argc, char *argv[])
     const long baseline = peakKb();
 
     SilentDialogs dialogs;
+    PosixFileSystem fileSystem;
     PrintList list;
     list.addColumn("HTML File(s)");
     list.resize(456, 169);
     list.show();
     QElapsedTimer timer;
     timer.start();
-    ListFileLoader(dialogs, list, {[] { return int(DefaultPointer); }, [](int) {}})
+    ListFileLoader(dialogs, fileSystem, list, {[] { return int(DefaultPointer); }, [](int) {}})
         .ReadListFile(path);
     QCoreApplication::processEvents(); // the view lays out the new rows
     const double seconds = timer.elapsed() / 1000.0;

@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "app/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "platform/CupsPrinters.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/QtDesktopOpener.h"

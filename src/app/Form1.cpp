@@ -1,15 +1,16 @@
 #include "app/Form1.h"
 
-#include "app/AppError.h"
 #include "app/ApplicationTitle.h"
-#include "app/CursorPicture.h"
-#include "app/GuardedRoutine.h"
 #include "app/HelpTexts.h"
-#include "app/PathUtils.h"
 #include "app/PictureButton.h"
-#include "app/SettingsStore.h"
-#include "app/Twips.h"
-#include "platform/Dialogs.h"
+#include "core/AppError.h"
+#include "core/Dialogs.h"
+#include "core/GuardedRoutine.h"
+#include "core/PathUtils.h"
+#include "core/SettingsStore.h"
+#include "core/Twips.h"
+#include "platform/CursorPicture.h"
+#include "platform/FileSystem.h"
 #include "printing/DocumentPrinter.h"
 #include "printing/PrintRun.h"
 #include "printing/PrinterSelection.h"
@@ -72,8 +73,12 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
     ListView1->setFocus();
     m_printRun = std::make_unique<PrintRun>(
         services.dialogs, services.printers, *m_documentPrinter, services.sleep,
-        PrintRun::Controls{*ListView1, *Combo1, *Text2, *ProgressBar1,
-                           [this](int code) { setPointerCode(code); }});
+        PrintRun::Window{[this] { return ListView1->EntryCount(); },
+                         [this](int position) { return ListView1->EntryText(position); },
+                         [this] { return Combo1->currentText(); }, [this] { return Text2->text(); },
+                         [this](int percent) { ProgressBar1->setValue(percent); },
+                         [this](const QString &text) { ProgressBar1->setFormat(text); },
+                         [this](int code) { setPointerCode(code); }});
     m_listEditor = std::make_unique<ListEditor>(services.dialogs, *ListView1,
                                                 [this] { return m_pointerCode == Hourglass; });
     m_listDragger = std::make_unique<ListDragger>(
@@ -243,7 +248,7 @@ void Form1::Form_Load()
     GuardedRoutine guard(m_services.dialogs, FormLoadLocation);
     guard.step(100, [&] { ApplySkin(); });
     const QString pointerPicture = m_services.programFolder + QLatin1String("/HAND-M.CUR");
-    if (guard.test(104, [&] { return FileExists(pointerPicture); }))
+    if (guard.test(104, [&] { return m_services.fileSystem.exists(pointerPicture); }))
         guard.step(106, [&] { m_customPointer = LoadCursorPicture(pointerPicture); });
     guard.step(108,
                [&] { WebSiteOpener(m_services.opener, m_services.random).MaybeOpenWebSite(); });
@@ -381,7 +386,7 @@ void Form1::PushButton3_Click()
 
 void Form1::PushButton5_Click()
 {
-    ListFileLoader(m_services.dialogs, *ListView1, windowPointer()).run();
+    ListFileLoader(m_services.dialogs, m_services.fileSystem, *ListView1, windowPointer()).run();
 }
 
 void Form1::PushButton4_Click()

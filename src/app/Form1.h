@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/PointerCode.h"
 #include "app/WebSiteOpener.h"
+#include "core/PointerCode.h"
 
 #include <QCursor>
 #include <QWidget>

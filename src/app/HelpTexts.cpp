@@ -1,7 +1,7 @@
 #include "app/HelpTexts.h"
 
-#include "app/ErrorReport.h"
 #include "app/WebSiteOpener.h"
+#include "core/ErrorReport.h"
 
 QString helpMessageText()
 {

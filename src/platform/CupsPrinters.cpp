@@ -1,6 +1,6 @@
 #include "platform/CupsPrinters.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "platform/OffThreadCall.h"
 
 #include <QSizeF>
@@ -33,8 +33,6 @@ DestPtr defaultDest()
     return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
 }
 
-const int PrinterError = 482;
-
 bool serviceUnreachable()
 {
     return cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
@@ -55,20 +53,21 @@ bool schedulerTakesConnections()
 {
     switch (cupsLastError()) {
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-        throw AppError(PrinterError, QStringLiteral("The print service cannot be reached"));
+        throw AppError(AppError::PrinterError,
+                       QStringLiteral("The print service cannot be reached"));
     case IPP_STATUS_ERROR_NOT_FOUND:
-        throw AppError(PrinterError, QStringLiteral("The printer is not available"));
+        throw AppError(AppError::PrinterError, QStringLiteral("The printer is not available"));
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-        throw AppError(PrinterError, QStringLiteral("The printer is not accepting jobs"));
+        throw AppError(AppError::PrinterError, QStringLiteral("The printer is not accepting jobs"));
     default:
-        throw AppError(PrinterError,
+        throw AppError(AppError::PrinterError,
                        what + QLatin1String(": ") + QString::fromUtf8(cupsLastErrorString()));
     }
 }
 
 [[noreturn]] void raiseNoAnswer(std::chrono::milliseconds limit)
 {
-    throw AppError(PrinterError,
+    throw AppError(AppError::PrinterError,
                    QStringLiteral("The print service did not answer within %1 seconds")
                        .arg(double(limit.count()) / 1000.0));
 }
@@ -101,8 +100,9 @@ int submitJob(const QByteArray &pdf, const QByteArray &name)
     const DestPtr dest = defaultDest();
     if (!dest) {
         if (!schedulerTakesConnections())
-            throw AppError(PrinterError, QStringLiteral("The print service cannot be reached"));
-        throw AppError(PrinterError,
+            throw AppError(AppError::PrinterError,
+                           QStringLiteral("The print service cannot be reached"));
+        throw AppError(AppError::PrinterError,
                        QStringLiteral("The printer is not available: no default printer is set, "
                                       "or it has been removed"));
     }

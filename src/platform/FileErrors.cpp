@@ -1,6 +1,6 @@
 #include "platform/FileErrors.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,12 +1,23 @@
 #pragma once
 
+#include <QFlags>
 #include <QStringList>
 #include <optional>
 #include <utility>
 
-// The file system as the folder scan sees it, with attribute values in
-// the classic form: 1 read-only, 2 hidden, 4 system, 16 directory,
-// 32 archive (a regular file), 1024 link. Paths use "/".
+// A file's attributes, with their classic values.
+enum class FileAttribute : int {
+    ReadOnly = 1,
+    Hidden = 2,
+    System = 4,
+    Directory = 16,
+    Archive = 32, // a regular file
+    Link = 1024,
+};
+Q_DECLARE_FLAGS(FileAttributes, FileAttribute)
+Q_DECLARE_OPERATORS_FOR_FLAGS(FileAttributes)
+
+// The file system as the folder scan sees it. Paths use "/".
 class FileSystem
 {
 public:
@@ -14,8 +25,16 @@ public:
 
     virtual ~FileSystem() = default;
 
+    // True when the path exists (its modification time can be read); never raises.
+    virtual bool exists(const QString &path) = 0;
+
+    // The whole content of a regular file. Raises AppError when it cannot
+    // be read, and when it is a folder or not a regular file (a pipe or a
+    // device would never end).
+    virtual QByteArray readWholeFile(const QString &path) = 0;
+
     // The attribute value of the path; raises AppError 53 when it does not exist.
-    virtual int attributes(const QString &path) = 0;
+    virtual FileAttributes attributes(const QString &path) = 0;
 
     // True for an existing path that is not a folder (links followed); never raises.
     virtual bool isExistingFile(const QString &path) = 0;

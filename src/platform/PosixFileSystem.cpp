@@ -1,6 +1,6 @@
 #include "platform/PosixFileSystem.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "platform/FileErrors.h"
 
 #include <QFile>
@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,29 +27,76 @@ bool statPath(const QString &path, struct stat *info)
 
 } // namespace
 
-int PosixFileSystem::attributes(const QString &path)
+bool PosixFileSystem::exists(const QString &path)
+{
+    struct stat info;
+    return statPath(path, &info);
+}
+
+QByteArray PosixFileSystem::readWholeFile(const QString &path)
+{
+    // Not blocking, so that opening a pipe nobody writes to returns at once.
+    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        raiseFileError(errno, path);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        raiseFileError(error, path);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        raiseFileError(EISDIR, path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw AppError(AppError::PathFileAccessError,
+                       QStringLiteral("Not a regular file, so it cannot be read: %1").arg(path));
+    }
+    QByteArray bytes;
+    bytes.reserve(qsizetype(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            raiseFileError(error, path);
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+FileAttributes PosixFileSystem::attributes(const QString &path)
 {
     struct stat link;
     if (path.isEmpty() || path.contains(QChar(0)) || ::lstat(encoded(path).constData(), &link) != 0)
         raiseFileError(path.isEmpty() ? ENOENT : errno, path);
-    int value = 0;
+    FileAttributes value;
     struct stat target = link;
     if (S_ISLNK(link.st_mode)) {
-        value |= 1024;
+        value |= FileAttribute::Link;
         if (::stat(encoded(path).constData(), &target) != 0)
             target = link;
     }
     if (S_ISDIR(target.st_mode))
-        value |= 16;
+        value |= FileAttribute::Directory;
     else if (S_ISREG(target.st_mode))
-        value |= 32;
+        value |= FileAttribute::Archive;
     QString name = path;
     while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
         name.chop(1);
     if (name.section(QLatin1Char('/'), -1).startsWith(QLatin1Char('.')))
-        value |= 2;
+        value |= FileAttribute::Hidden;
     if (::access(encoded(path).constData(), W_OK) != 0)
-        value |= 1;
+        value |= FileAttribute::ReadOnly;
     return value;
 }
 

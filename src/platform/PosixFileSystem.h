@@ -3,12 +3,14 @@
 #include "platform/FileSystem.h"
 
 // The real file system: a name starting with "." is hidden, a path the
-// user may not write is read-only, a symbolic link carries the link bit;
-// nothing is a system file.
+// user may not write is read-only, a symbolic link carries the link
+// attribute; nothing is a system file.
 class PosixFileSystem : public FileSystem
 {
 public:
-    int attributes(const QString &path) override;
+    bool exists(const QString &path) override;
+    QByteArray readWholeFile(const QString &path) override;
+    FileAttributes attributes(const QString &path) override;
     bool isExistingFile(const QString &path) override;
     bool isExistingFolder(const QString &path) override;
     bool isRootFolder(const QString &path) override;

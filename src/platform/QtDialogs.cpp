@@ -1,6 +1,6 @@
 #include "platform/QtDialogs.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -92,7 +92,7 @@ QString QtDialogs::openAnswer(const QString &folder, const QStringList &names)
         answer = folder + QChar(0) + names.join(QChar(0));
     }
     if (answer.size() > MaxFileNameRoom)
-        throw AppError(FileNamesTooLong,
+        throw AppError(AppError::FileNamesTooLong,
                        QStringLiteral("The file name buffer is too small to store the selected "
                                       "file name(s)"));
     return answer;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "core/Dialogs.h"
 
 class QWidget;
 
@@ -25,7 +25,7 @@ public:
     static QStringList nameFilters(const QString &filter);
 
     // The dialog's answer for the chosen files, all in one folder; raises
-    // AppError FileNamesTooLong when it does not fit.
+    // AppError::FileNamesTooLong when it does not fit.
     static QString openAnswer(const QString &folder, const QStringList &names);
 
     // CR LF, lone CR and lone LF each become one line break.

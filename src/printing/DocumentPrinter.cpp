@@ -1,7 +1,7 @@
 #include "printing/DocumentPrinter.h"
 
-#include "app/AppError.h"
-#include "app/GuardedRoutine.h"
+#include "core/AppError.h"
+#include "core/GuardedRoutine.h"
 #include "platform/BoundedWait.h"
 #include "platform/Printers.h"
 #include "printing/HiddenWebPage.h"
@@ -20,8 +20,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-const int PrinterError = 482;
 
 QString seconds(std::chrono::milliseconds limit)
 {
@@ -304,7 +302,7 @@ QByteArray DocumentPrinter::renderPdf()
         layout);
     if (!wait.until([&] { return done; }) || pdf.isEmpty()) {
         m_pageSpent = true;
-        throw AppError(PrinterError,
+        throw AppError(AppError::PrinterError,
                        done ? QStringLiteral("The document could not be rendered for printing")
                             : QStringLiteral("The document was not rendered within %1 seconds")
                                   .arg(seconds(m_renderLimit)));

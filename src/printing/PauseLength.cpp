@@ -1,7 +1,7 @@
 #include "printing/PauseLength.h"
 
-#include "app/AppError.h"
-#include "app/NumberText.h"
+#include "core/AppError.h"
+#include "core/NumberText.h"
 
 PauseLength PauseLength::fromText(const QString &text)
 {

@@ -1,27 +1,19 @@
 #include "printing/PrintRun.h"
 
-#include "app/AppError.h"
-#include "app/GuardedRoutine.h"
-#include "app/PointerCode.h"
-#include "platform/Dialogs.h"
+#include "core/AppError.h"
+#include "core/Dialogs.h"
+#include "core/GuardedRoutine.h"
+#include "core/PointerCode.h"
 #include "platform/Printers.h"
 #include "printing/DocumentPrinter.h"
 #include "printing/PauseLength.h"
-#include "printlist/PrintList.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QLineEdit>
-#include <QProgressBar>
-
-namespace {
-const int Overflow = 6;
-} // namespace
 
 PrintRun::PrintRun(Dialogs &dialogs, Printers &printers, DocumentPrinter &documentPrinter,
-                   SleepFunction sleep, Controls controls)
+                   SleepFunction sleep, Window window)
     : m_dialogs(dialogs), m_printers(printers), m_documentPrinter(documentPrinter),
-      m_sleep(std::move(sleep)), m_controls(std::move(controls))
+      m_sleep(std::move(sleep)), m_window(std::move(window))
 {}
 
 void PrintRun::run()
@@ -29,11 +21,8 @@ void PrintRun::run()
     if (m_running)
         return;
     GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.Form1.PushButton8_Click "));
-    PrintList &list = m_controls.list;
-    QProgressBar &bar = m_controls.progressBar;
-
     const int count = guard.value<int>(
-        100, [&] { return list.EntryCount(); }, 0);
+        100, [&] { return m_window.entryCount(); }, 0);
     if (count == 0) {
         guard.step(102, [&] {
             m_dialogs.messageBox(QStringLiteral("No files added."), QString(), Dialogs::Buttons::Ok,
@@ -54,11 +43,10 @@ void PrintRun::run()
         return;
     }
     m_running = true;
-    guard.step(104, [&] { m_controls.setPointerCode(Hourglass); });
-    guard.step(106,
-               [&] { m_printers.SetDefaultPrinterByName(m_controls.printerCombo.currentText()); });
+    guard.step(104, [&] { m_window.setPointerCode(Hourglass); });
+    guard.step(106, [&] { m_printers.SetDefaultPrinterByName(m_window.printerName()); });
     const int endBound = guard.value<int>(
-        108, [&] { return list.EntryCount(); }, 0);
+        108, [&] { return m_window.entryCount(); }, 0);
 
     QString entryText;
     bool overflowReported = false;
@@ -66,36 +54,36 @@ void PrintRun::run()
     int sent = 0;
     for (int position = 1; position <= endBound; ++position) {
         // Entries removed while a loader had the pointer back end the run early.
-        if (position > list.EntryCount())
+        if (position > m_window.entryCount())
             break;
-        guard.step(112, [&] { entryText = list.EntryText(position); });
+        guard.step(112, [&] { entryText = m_window.entryText(position); });
         guard.step(114, [&] {
-            const double share = double(position) / double(list.EntryCount()) * 100.0;
-            bar.setValue(qRound(share));
+            const double share = double(position) / double(m_window.entryCount()) * 100.0;
+            m_window.setProgressValue(qRound(share));
         });
-        guard.step(116, [&] { bar.setFormat(QStringLiteral("Progress Bar")); });
+        guard.step(116, [&] { m_window.setProgressText(QStringLiteral("Progress Bar")); });
         guard.step(118, [] { QCoreApplication::processEvents(); });
-        guard.step(120, [&] { m_controls.setPointerCode(Hourglass); });
+        guard.step(120, [&] { m_window.setPointerCode(Hourglass); });
         guard.step(122, [&] {
             ++attempted;
             if (m_documentPrinter.DoItByFile(entryText).jobAccepted())
                 ++sent;
         });
         PauseLength pause;
-        guard.step(124, [&] { pause = PauseLength::fromText(m_controls.pauseField.text()); });
+        guard.step(124, [&] { pause = PauseLength::fromText(m_window.pauseText()); });
         // An overflowing pause is told once per run, not after every document.
         if (pause.kind == PauseLength::Kind::Overflow && overflowReported)
             pause.kind = PauseLength::Kind::NoPause;
         else if (pause.kind == PauseLength::Kind::Overflow)
             overflowReported = true;
         guard.step(126, [&] { pauseAfterDocument(pause); });
-        guard.step(128, [&] { m_controls.setPointerCode(Hourglass); });
+        guard.step(128, [&] { m_window.setPointerCode(Hourglass); });
     }
 
     guard.step(130, [&] { m_documentPrinter.releasePage(); });
-    guard.step(132, [&] { m_controls.setPointerCode(DefaultPointer); });
-    guard.step(134, [&] { bar.setValue(0); });
-    guard.step(136, [&] { bar.setFormat(QStringLiteral("Progress Bar")); });
+    guard.step(132, [&] { m_window.setPointerCode(DefaultPointer); });
+    guard.step(134, [&] { m_window.setProgressValue(0); });
+    guard.step(136, [&] { m_window.setProgressText(QStringLiteral("Progress Bar")); });
     m_running = false;
     guard.step(138, [&] {
         m_dialogs.messageBox(doneText(sent, attempted), QString(), Dialogs::Buttons::Ok,
@@ -119,7 +107,7 @@ void PrintRun::pauseAfterDocument(const PauseLength &pause)
     case PauseLength::Kind::NoPause:
         return;
     case PauseLength::Kind::Overflow:
-        throw AppError(Overflow, QStringLiteral("Overflow"));
+        throw AppError(AppError::Overflow, QStringLiteral("Overflow"));
     case PauseLength::Kind::Pause:
         m_sleep(pause.milliseconds);
         return;

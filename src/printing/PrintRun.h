@@ -5,11 +5,7 @@
 
 class Dialogs;
 class DocumentPrinter;
-class PrintList;
 class Printers;
-class QComboBox;
-class QLineEdit;
-class QProgressBar;
 struct PauseLength;
 
 // "Start Printing": makes the chosen printer the default, prints every
@@ -18,18 +14,23 @@ struct PauseLength;
 class PrintRun
 {
 public:
-    struct Controls
+    // What the run reads from the window and shows in it.
+    struct Window
     {
-        PrintList &list;
-        QComboBox &printerCombo;
-        QLineEdit &pauseField;
-        QProgressBar &progressBar;
-        std::function<void(int)> setPointerCode;
+        std::function<int()> entryCount;
+        // The text of the entry at a 1-based position.
+        std::function<QString(int position)> entryText;
+        std::function<QString()> printerName;
+        std::function<QString()> pauseText;
+        // The progress bar's value (0 to 100) and its text.
+        std::function<void(int percent)> setProgressValue;
+        std::function<void(const QString &text)> setProgressText;
+        std::function<void(int code)> setPointerCode;
     };
     using SleepFunction = std::function<void(int milliseconds)>;
 
     PrintRun(Dialogs &dialogs, Printers &printers, DocumentPrinter &documentPrinter,
-             SleepFunction sleep, Controls controls);
+             SleepFunction sleep, Window window);
 
     void run();
 
@@ -44,6 +45,6 @@ private:
     Printers &m_printers;
     DocumentPrinter &m_documentPrinter;
     SleepFunction m_sleep;
-    Controls m_controls;
+    Window m_window;
     bool m_running = false;
 };

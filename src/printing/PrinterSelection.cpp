@@ -1,8 +1,8 @@
 #include "printing/PrinterSelection.h"
 
-#include "app/AppError.h"
-#include "app/NumberText.h"
-#include "app/SettingsStore.h"
+#include "core/AppError.h"
+#include "core/NumberText.h"
+#include "core/SettingsStore.h"
 #include "platform/Printers.h"
 
 #include <QComboBox>
@@ -42,6 +42,6 @@ void PrinterSelection::FillPrinterList()
         return;
     const int index = toInteger16(stored);
     if (index < -1 || index >= m_combo.count())
-        throw AppError(380, QStringLiteral("Invalid property value"));
+        throw AppError(AppError::InvalidPropertyValue, QStringLiteral("Invalid property value"));
     m_combo.setCurrentIndex(index);
 }

@@ -1,6 +1,6 @@
 #include "printlist/DroppedFilesAdder.h"
 
-#include "app/GuardedRoutine.h"
+#include "core/GuardedRoutine.h"
 #include "printlist/FolderScan.h"
 #include "printlist/PrintList.h"
 

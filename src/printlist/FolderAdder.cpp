@@ -1,9 +1,9 @@
 #include "printlist/FolderAdder.h"
 
-#include "app/GuardedRoutine.h"
-#include "app/PointerCode.h"
-#include "app/SettingsStore.h"
-#include "platform/Dialogs.h"
+#include "core/Dialogs.h"
+#include "core/GuardedRoutine.h"
+#include "core/PointerCode.h"
+#include "core/SettingsStore.h"
 #include "printlist/FolderScan.h"
 #include "printlist/PrintList.h"
 

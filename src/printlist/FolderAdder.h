@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PointerCode.h"
+#include "core/PointerCode.h"
 
 class Dialogs;
 class FileSystem;

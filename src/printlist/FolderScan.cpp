@@ -1,8 +1,8 @@
 #include "printlist/FolderScan.h"
 
-#include "app/AppError.h"
-#include "app/GuardedRoutine.h"
-#include "app/PathUtils.h"
+#include "core/AppError.h"
+#include "core/GuardedRoutine.h"
+#include "core/PathUtils.h"
 #include "printlist/PrintList.h"
 
 #include <QCoreApplication>
@@ -12,9 +12,10 @@
 namespace {
 
 const int PathLimit = 260;
-const int HiddenSystemFolder = 22;
-const int HiddenSystemLink = 1046;
-const int HiddenArchiveFile = 34;
+const FileAttributes HiddenSystemFolder =
+    FileAttribute::Directory | FileAttribute::Hidden | FileAttribute::System;
+const FileAttributes HiddenSystemLink = HiddenSystemFolder | FileAttribute::Link;
+const FileAttributes HiddenArchiveFile = FileAttribute::Hidden | FileAttribute::Archive;
 
 void yieldToEvents()
 {
@@ -88,7 +89,7 @@ bool FolderScan::isHiddenSystemFolder(const QString &folder)
 {
     if (m_fileSystem.isRootFolder(folder))
         return false;
-    const int value = m_fileSystem.attributes(folder);
+    const FileAttributes value = m_fileSystem.attributes(folder);
     return value == HiddenSystemFolder || value == HiddenSystemLink;
 }
 

@@ -1,8 +1,8 @@
 #include "printlist/ListDragger.h"
 
-#include "app/AppError.h"
-#include "app/CursorPicture.h"
-#include "app/PointerCode.h"
+#include "core/AppError.h"
+#include "core/PointerCode.h"
+#include "platform/CursorPicture.h"
 #include "printlist/PrintList.h"
 
 ListDragger::ListDragger(PrintList &list, Window window) : m_list(list), m_window(std::move(window))

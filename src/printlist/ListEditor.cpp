@@ -1,7 +1,7 @@
 #include "printlist/ListEditor.h"
 
-#include "app/AppError.h"
-#include "app/GuardedRoutine.h"
+#include "core/AppError.h"
+#include "core/GuardedRoutine.h"
 #include "printlist/PrintList.h"
 
 ListEditor::ListEditor(Dialogs &dialogs, PrintList &list, std::function<bool()> busy)
@@ -12,7 +12,8 @@ int ListEditor::selectedPosition() const
 {
     const std::optional<ListEntry> selected = m_list.SelectedEntry();
     if (!selected)
-        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+        throw AppError(AppError::ObjectVariableNotSet,
+                       QStringLiteral("Object variable or With block variable not set"));
     return selected->position;
 }
 

@@ -1,71 +1,19 @@
 #include "printlist/ListFileLoader.h"
 
-#include "app/AppError.h"
-#include "app/GuardedRoutine.h"
-#include "app/PathUtils.h"
-#include "app/PointerCode.h"
-#include "platform/Dialogs.h"
-#include "platform/FileErrors.h"
+#include "core/Dialogs.h"
+#include "core/GuardedRoutine.h"
+#include "core/PathUtils.h"
+#include "core/PointerCode.h"
+#include "platform/FileSystem.h"
 #include "printlist/ListFileText.h"
 #include "printlist/PrintList.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-QByteArray readWholeFile(const QString &path)
-{
-    // Not blocking, so that opening a pipe nobody writes to returns at once.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        raiseFileError(errno, path);
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        raiseFileError(error, path);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        raiseFileError(EISDIR, path);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw AppError(
-            AppError::PathFileAccessError,
-            QStringLiteral("Not a regular file, so it cannot be read as a list: %1").arg(path));
-    }
-    QByteArray bytes;
-    bytes.reserve(qsizetype(info.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            raiseFileError(error, path);
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
-    }
-    ::close(fd);
-    return bytes;
-}
-
-} // namespace
-
-ListFileLoader::ListFileLoader(Dialogs &dialogs, PrintList &list, PointerAccess pointer)
-    : m_dialogs(dialogs), m_list(list), m_pointer(std::move(pointer))
+ListFileLoader::ListFileLoader(Dialogs &dialogs, FileSystem &fileSystem, PrintList &list,
+                               PointerAccess pointer)
+    : m_dialogs(dialogs), m_fileSystem(fileSystem), m_list(list), m_pointer(std::move(pointer))
 {}
 
 void ListFileLoader::run()
@@ -102,12 +50,12 @@ void ListFileLoader::run()
 
 void ListFileLoader::ReadListFile(const QString &path)
 {
-    if (!FileExists(path)) {
+    if (!m_fileSystem.exists(path)) {
         m_dialogs.messageBox(QStringLiteral("File not found"), QString(), Dialogs::Buttons::Ok,
                              Dialogs::Icon::None);
         return;
     }
-    ListFileText text(readWholeFile(path));
+    ListFileText text(m_fileSystem.readWholeFile(path));
     // Large lists go in by batches, with the window answering in between.
     QElapsedTimer sinceYield;
     sinceYield.start();

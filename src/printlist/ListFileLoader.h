@@ -1,10 +1,11 @@
 #pragma once
 
-#include "app/PointerCode.h"
+#include "core/PointerCode.h"
 
 #include <QString>
 
 class Dialogs;
+class FileSystem;
 class PrintList;
 
 // "Load List From Text File": every line of each chosen list file becomes
@@ -13,7 +14,8 @@ class ListFileLoader
 {
 public:
     // The pointer is the hourglass while the files are read, then the one it found.
-    ListFileLoader(Dialogs &dialogs, PrintList &list, PointerAccess pointer);
+    ListFileLoader(Dialogs &dialogs, FileSystem &fileSystem, PrintList &list,
+                   PointerAccess pointer);
 
     void run();
 
@@ -24,6 +26,7 @@ public:
 
 private:
     Dialogs &m_dialogs;
+    FileSystem &m_fileSystem;
     PrintList &m_list;
     PointerAccess m_pointer;
 };

@@ -1,9 +1,9 @@
 #include "printlist/LocalFileAdder.h"
 
-#include "app/AppError.h"
-#include "app/GuardedRoutine.h"
-#include "app/PathUtils.h"
-#include "platform/Dialogs.h"
+#include "core/AppError.h"
+#include "core/Dialogs.h"
+#include "core/GuardedRoutine.h"
+#include "core/PathUtils.h"
 #include "printlist/PrintList.h"
 
 LocalFileAdder::LocalFileAdder(Dialogs &dialogs, PrintList &list) : m_dialogs(dialogs), m_list(list)
@@ -25,7 +25,7 @@ void LocalFileAdder::run()
         try {
             answer = m_dialogs.showOpen(request);
         } catch (const AppError &error) {
-            if (error.number() != Dialogs::FileNamesTooLong)
+            if (error.number() != AppError::FileNamesTooLong)
                 throw;
             tooMany = true;
         }

@@ -1,7 +1,7 @@
 #include "printlist/PrintList.h"
 
-#include "app/AppError.h"
-#include "app/Twips.h"
+#include "core/AppError.h"
+#include "core/Twips.h"
 #include "printlist/PrintListModel.h"
 
 #include <QDropEvent>

@@ -1,7 +1,7 @@
 #include "printlist/RemoteUrlAdder.h"
 
-#include "app/GuardedRoutine.h"
-#include "platform/Dialogs.h"
+#include "core/Dialogs.h"
+#include "core/GuardedRoutine.h"
 #include "printlist/PrintList.h"
 
 RemoteUrlAdder::RemoteUrlAdder(Dialogs &dialogs, PrintList &list) : m_dialogs(dialogs), m_list(list)

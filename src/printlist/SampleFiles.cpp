@@ -1,9 +1,9 @@
 #include "printlist/SampleFiles.h"
 
-#include "app/PathUtils.h"
-#include "app/SettingsStore.h"
+#include "core/Dialogs.h"
+#include "core/PathUtils.h"
+#include "core/SettingsStore.h"
 #include "platform/DesktopOpener.h"
-#include "platform/Dialogs.h"
 #include "printlist/FolderScan.h"
 #include "printlist/PrintList.h"
 
@@ -75,7 +75,7 @@ void SampleFiles::AddSampleFiles(PrintList &list)
                                             QString::fromLatin1(ScramblingWord));
     if (!recorded.isEmpty()) {
         for (const QString &part : recorded.split(QLatin1Char('|'))) {
-            if (FileExists(part) && !list.ContainsEntry(part))
+            if (m_fileSystem.exists(part) && !list.ContainsEntry(part))
                 list.AppendEntry(part);
         }
     }

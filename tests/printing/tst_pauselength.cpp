@@ -1,5 +1,5 @@
-#include "app/AppError.h"
-#include "app/NumberText.h"
+#include "core/AppError.h"
+#include "core/NumberText.h"
 #include "printing/PauseLength.h"
 
 #include <QTest>

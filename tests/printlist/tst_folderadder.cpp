@@ -171,10 +171,10 @@ void TestFolderAdder::sameFolderTwiceDoublesTheEntries()
 void TestFolderAdder::rootFolderGivesSingleSeparators()
 {
     FakeFileSystem fs;
-    fs.add("/", 22);
-    fs.add("/index.htm", 32);
-    fs.add("/docs", 16);
-    fs.add("/docs/a.htm", 32);
+    fs.add("/", FileAttribute::Directory | FileAttribute::Hidden | FileAttribute::System);
+    fs.add("/index.htm", FileAttribute::Archive);
+    fs.add("/docs", FileAttribute::Directory);
+    fs.add("/docs/a.htm", FileAttribute::Archive);
     ScriptedDialogs dialogs;
     dialogs.queueInput("htm");
     dialogs.queueFolder("/");

@@ -1,5 +1,5 @@
-#include "app/AppError.h"
-#include "app/GuardedRoutine.h"
+#include "core/AppError.h"
+#include "core/GuardedRoutine.h"
 #include "platform/PosixFileSystem.h"
 #include "printlist/FolderScan.h"
 #include "printlist/PrintList.h"
@@ -22,6 +22,8 @@ static bool runningAsNobody()
     return qEnvironmentVariableIsSet("QUILLMOOR_TEST_AS_NOBODY");
 }
 
+using A = FileAttribute;
+
 class TestFolderScan : public QObject
 {
     Q_OBJECT
@@ -40,8 +42,6 @@ private slots:
     void patterns_data();
     void patterns();
     void perFileRules();
-    void realAttributes_data();
-    void realAttributes();
 };
 
 static QStringList relativeTo(const QString &root, const QStringList &paths)
@@ -69,10 +69,10 @@ void TestFolderScan::breadthFirstOrder()
     PosixFileSystem realFs;
     if (fake) {
         root = "/R";
-        fakeFs.add("/", 16);
+        fakeFs.add("/", A::Directory);
         for (const char *folder :
              {"/R", "/R/B", "/R/A", "/R/A/A2", "/R/A/A1", "/R/B/B1", "/R/A/A1/X"})
-            fakeFs.add(QLatin1String(folder), 16);
+            fakeFs.add(QLatin1String(folder), A::Directory);
     } else {
         root = dir.filePath("R");
         makeTree(root, {"B/B1/", "A/A2/", "A/A1/X/"});
@@ -93,14 +93,15 @@ void TestFolderScan::breadthFirstOrder()
 void TestFolderScan::hiddenSystemFolders()
 {
     FakeFileSystem fs;
-    fs.add("/", 16);
-    fs.add("/R", 22); // the chosen folder itself is a hidden system folder
-    fs.add("/R/own.htm", 32);
-    fs.add("/R/Sys", 22);
-    fs.add("/R/Sys/in-sys.htm", 32);
-    fs.add("/R/SysLink", 1046);
-    fs.add("/R/Archived", 54);
-    fs.add("/R/Archived/in-archived.htm", 32);
+    fs.add("/", A::Directory);
+    fs.add("/R", A::Directory | A::Hidden |
+                     A::System); // the chosen folder itself is a hidden system folder
+    fs.add("/R/own.htm", A::Archive);
+    fs.add("/R/Sys", A::Directory | A::Hidden | A::System);
+    fs.add("/R/Sys/in-sys.htm", A::Archive);
+    fs.add("/R/SysLink", A::Directory | A::Hidden | A::System | A::Link);
+    fs.add("/R/Archived", A::Directory | A::Hidden | A::System | A::Archive);
+    fs.add("/R/Archived/in-archived.htm", A::Archive);
     ScriptedDialogs dialogs;
     FolderScan scan(dialogs, fs);
     QStringList folders{"/R/"};
@@ -114,19 +115,19 @@ void TestFolderScan::hiddenSystemFolders()
     QCOMPARE(list.EntryText(1), QStringLiteral("/R/own.htm"));
 
     // One level up, the sub-folders are judged: 54 is entered, 22 and 1046 are not.
-    fs.add("/Top", 16);
-    fs.add("/Top/Sys", 22);
-    fs.add("/Top/SysLink", 1046);
-    fs.add("/Top/Archived", 54);
-    fs.add("/Top/Archived/Deep", 16);
+    fs.add("/Top", A::Directory);
+    fs.add("/Top/Sys", A::Directory | A::Hidden | A::System);
+    fs.add("/Top/SysLink", A::Directory | A::Hidden | A::System | A::Link);
+    fs.add("/Top/Archived", A::Directory | A::Hidden | A::System | A::Archive);
+    fs.add("/Top/Archived/Deep", A::Directory);
     QStringList top{"/Top/"};
     FolderScan(dialogs, fs).GetSubDirectories2016(top, true);
     QCOMPARE(top, QStringList({"/Top/", "/Top/Archived/", "/Top/Archived/Deep/"}));
 
     // The root of the file system is entered whatever its attributes.
     FakeFileSystem rootFs;
-    rootFs.add("/", 22);
-    rootFs.add("/sub", 16);
+    rootFs.add("/", A::Directory | A::Hidden | A::System);
+    rootFs.add("/sub", A::Directory);
     QStringList fromRoot{"//"};
     FolderScan(dialogs, rootFs).GetSubDirectories2016(fromRoot, true);
     QCOMPARE(fromRoot, QStringList({"//", "//sub/"}));
@@ -147,13 +148,13 @@ void TestFolderScan::folderThatCannotBeListedIsDropped()
     QFETCH(int, error);
     QFETCH(bool, dropped);
     FakeFileSystem fs;
-    fs.add("/", 16);
-    fs.add("/R", 16);
-    fs.add("/R/A", 16);
-    fs.add("/R/B", 16, error);
-    fs.add("/R/B/Under", 16);
-    fs.add("/R/C", 16);
-    fs.add("/R/C/C1", 16);
+    fs.add("/", A::Directory);
+    fs.add("/R", A::Directory);
+    fs.add("/R/A", A::Directory);
+    fs.add("/R/B", A::Directory, error);
+    fs.add("/R/B/Under", A::Directory);
+    fs.add("/R/C", A::Directory);
+    fs.add("/R/C/C1", A::Directory);
     ScriptedDialogs dialogs;
     QStringList folders{"/R/"};
     FolderScan(dialogs, fs).GetSubDirectories2016(folders, true);
@@ -293,9 +294,9 @@ void TestFolderScan::unsafeNames()
         return;
     // Such a sub-folder is not entered.
     FakeFileSystem fs;
-    fs.add("/", 16);
-    fs.add("/R", 16);
-    fs.add("/R/" + name, 16);
+    fs.add("/", A::Directory);
+    fs.add("/R", A::Directory);
+    fs.add("/R/" + name, A::Directory);
     ScriptedDialogs dialogs;
     QStringList folders{"/R/"};
     FolderScan(dialogs, fs).GetSubDirectories2016(folders, true);
@@ -346,15 +347,15 @@ void TestFolderScan::patterns()
 void TestFolderScan::perFileRules()
 {
     FakeFileSystem fs;
-    fs.add("/", 16);
-    fs.add("/R", 16);
-    fs.add("/R/b.htm", 32);
-    fs.add("/R/a.htm", 32);
-    fs.add("/R/~draft.htm", 32);
-    fs.add("/R/hidden-archive.htm", 34);
-    fs.add("/R/hidden-only.htm", 2);
-    fs.add("/R/hidden-readonly.htm", 35);
-    fs.add("/R/picture.png", 32);
+    fs.add("/", A::Directory);
+    fs.add("/R", A::Directory);
+    fs.add("/R/b.htm", A::Archive);
+    fs.add("/R/a.htm", A::Archive);
+    fs.add("/R/~draft.htm", A::Archive);
+    fs.add("/R/hidden-archive.htm", A::Hidden | A::Archive);
+    fs.add("/R/hidden-only.htm", A::Hidden);
+    fs.add("/R/hidden-readonly.htm", A::ReadOnly | A::Hidden | A::Archive);
+    fs.add("/R/picture.png", A::Archive);
     ScriptedDialogs dialogs;
     FolderScan scan(dialogs, fs);
     PrintList list;
@@ -366,43 +367,6 @@ void TestFolderScan::perFileRules()
     QCOMPARE(entries,
              QStringList({"/R/a.htm", "/R/b.htm", "/R/hidden-only.htm", "/R/hidden-readonly.htm"}));
     QCOMPARE(scan.ListFolderFiles("/R", "*.xyz"), QStringList());
-}
-
-void TestFolderScan::realAttributes_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("folder");
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<int>("attributes");
-    QTest::newRow("file") << "a.htm" << false << false << 32;
-    QTest::newRow("hidden file") << ".a.htm" << false << false << 34;
-    QTest::newRow("folder") << "sub" << true << false << 16;
-    QTest::newRow("hidden folder") << ".sub" << true << false << 18;
-}
-
-void TestFolderScan::realAttributes()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, folder);
-    QFETCH(int, attributes);
-    QTemporaryDir dir;
-    makeTree(dir.path(), {folder ? name + "/" : name});
-    PosixFileSystem fs;
-    const QString path = dir.filePath(name);
-    QCOMPARE(fs.attributes(path), attributes);
-    QCOMPARE(fs.isExistingFolder(path), folder);
-    QCOMPARE(fs.isExistingFile(path), !folder);
-    QVERIFY(QFile::link(path, path + ".link"));
-    QCOMPARE(fs.attributes(path + ".link"), attributes | 1024);
-    QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("broken")));
-    QVERIFY(!fs.isExistingFile(dir.filePath("broken")));
-    QVERIFY(!fs.isExistingFolder(dir.filePath("broken")));
-    try {
-        fs.attributes(dir.filePath("missing"));
-        QFAIL("no error raised");
-    } catch (const AppError &error) {
-        QCOMPARE(error.number(), int(AppError::FileNotFound));
-    }
 }
 
 int main(int argc, char **argv)

@@ -1,6 +1,9 @@
 #include "app/ApplicationTitle.h"
+#include "core/AppError.h"
+#include "platform/PosixFileSystem.h"
 #include "printlist/ListFileLoader.h"
 #include "printlist/PrintList.h"
+#include "support/FakeFileSystem.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestTrees.h"
 
@@ -31,7 +34,7 @@ private:
     QString write(const QString &name, const QByteArray &bytes);
     QStringList entries() const;
     QTemporaryDir m_dir;
-    PrintList *m_list = nullptr;
+    PosixFileSystem m_fileSystem;
 };
 
 static PointerAccess ignoredPointer()
@@ -101,7 +104,7 @@ void TestListFileLoader::entriesOfOneFile()
     ScriptedDialogs dialogs;
     PrintList list;
     list.AppendEntry("before");
-    ListFileLoader(dialogs, list, ignoredPointer()).ReadListFile(path);
+    ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).ReadListFile(path);
     QCOMPARE(listEntries(list), QStringList({"before"}) + entries);
     QVERIFY(dialogs.shown().isEmpty());
 }
@@ -114,7 +117,7 @@ void TestListFileLoader::twoFilesInDialogOrder()
     dialogs.queueOpenAnswer(m_dir.path() + QChar(0) + "two.txt" + QChar(0) + "one.txt");
     PrintList list;
     QList<int> pointers;
-    ListFileLoader(dialogs, list, recordedPointer(pointers)).run();
+    ListFileLoader(dialogs, m_fileSystem, list, recordedPointer(pointers)).run();
     QCOMPARE(listEntries(list), QStringList({"2a", "2b", "1a", "1b"}));
     QCOMPARE(pointers, QList<int>({11, 0}));
     QCOMPARE(dialogs.messages().size(), 0);
@@ -127,7 +130,7 @@ void TestListFileLoader::hourglassOfARunComesBack()
     dialogs.queueOpenAnswer(m_dir.filePath("run.txt"));
     PrintList list;
     QList<int> pointers;
-    ListFileLoader(dialogs, list, recordedPointer(pointers, Hourglass)).run();
+    ListFileLoader(dialogs, m_fileSystem, list, recordedPointer(pointers, Hourglass)).run();
     QCOMPARE(listEntries(list), QStringList({"r1", "r2"}));
     QCOMPARE(pointers, QList<int>({11, 11}));
 }
@@ -140,7 +143,7 @@ void TestListFileLoader::rootFolderAnswerIsCleaned()
     write("r.txt", "root entry");
     dialogs.queueOpenAnswer(folder + QChar(0) + "r.txt" + QChar(0) + "r.txt");
     PrintList list;
-    ListFileLoader(dialogs, list, ignoredPointer()).run();
+    ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).run();
     QCOMPARE(listEntries(list), QStringList({"root entry", "root entry"}));
 }
 
@@ -153,7 +156,7 @@ void TestListFileLoader::missingFileAmongChosenOnes()
     dialogs.queueOpenAnswer(m_dir.path() + QChar(0) + "a.txt" + QChar(0) + "b.txt" + QChar(0) +
                             "c.txt");
     PrintList list;
-    ListFileLoader(dialogs, list, ignoredPointer()).run();
+    ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).run();
     QCOMPARE(listEntries(list), QStringList({"A", "C"}));
     QCOMPARE(dialogs.messages().size(), 1);
     const auto &box = dialogs.messages().first();
@@ -181,7 +184,10 @@ void TestListFileLoader::unreadableFileIsReportedAndOthersAreRead()
     QFETCH(QString, kind);
     QFETCH(QString, says);
     QTemporaryDir dir;
-    QString bad = dir.filePath("bad.txt");
+    QString folder = dir.path();
+    const QString bad = dir.filePath("bad.txt");
+    // Root reads every file: a refused read comes from the fake file system.
+    FakeFileSystem refusing;
     if (kind == "folder") {
         QVERIFY(QDir().mkpath(bad));
     } else if (kind == "fifo") {
@@ -189,24 +195,24 @@ void TestListFileLoader::unreadableFileIsReportedAndOthersAreRead()
     } else if (kind == "device") {
         QVERIFY(QFile::link("/dev/zero", bad));
     } else {
-        if (geteuid() == 0)
-            QSKIP("root reads every file");
-        QFile file(bad);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("secret");
-        file.close();
-        QFile::setPermissions(bad, QFileDevice::WriteOwner);
+        folder = "/lists";
+        refusing.add("/", FileAttribute::Directory);
+        refusing.add(folder, FileAttribute::Directory);
+        refusing.addFile(folder + "/bad.txt", "secret", AppError::PermissionDenied);
+        refusing.addFile(folder + "/good.txt", "G1\nG2");
     }
     QFile good(dir.filePath("good.txt"));
     QVERIFY(good.open(QIODevice::WriteOnly));
     good.write("G1\nG2");
     good.close();
+    FileSystem &fileSystem =
+        kind == "permission" ? static_cast<FileSystem &>(refusing) : m_fileSystem;
 
     ScriptedDialogs dialogs;
-    dialogs.queueOpenAnswer(dir.path() + QChar(0) + "bad.txt" + QChar(0) + "good.txt");
+    dialogs.queueOpenAnswer(folder + QChar(0) + "bad.txt" + QChar(0) + "good.txt");
     PrintList list;
     QList<int> pointers;
-    ListFileLoader(dialogs, list, recordedPointer(pointers)).run();
+    ListFileLoader(dialogs, fileSystem, list, recordedPointer(pointers)).run();
     QCOMPARE(listEntries(list), QStringList({"G1", "G2"}));
     QCOMPARE(dialogs.messages().size(), 1);
     const QString report = dialogs.messages().first().text;
@@ -223,7 +229,7 @@ void TestListFileLoader::cancelLeavesEverythingAlone()
     dialogs.queueOpenAnswer(QString());
     PrintList list;
     QList<int> pointers;
-    ListFileLoader(dialogs, list, recordedPointer(pointers)).run();
+    ListFileLoader(dialogs, m_fileSystem, list, recordedPointer(pointers)).run();
     QCOMPARE(list.EntryCount(), 0);
     QVERIFY(pointers.isEmpty());
     QCOMPARE(dialogs.messages().size(), 0);
@@ -233,7 +239,7 @@ void TestListFileLoader::dialogIsSetUpForListFiles()
 {
     ScriptedDialogs dialogs;
     PrintList list;
-    ListFileLoader(dialogs, list, ignoredPointer()).run();
+    ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).run();
     QCOMPARE(dialogs.shown().size(), 1);
     const auto &open = dialogs.shown().first();
     QCOMPARE(open.kind, ScriptedDialogs::Shown::Kind::Open);

@@ -1,4 +1,4 @@
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "platform/QtDialogs.h"
 #include "printlist/LocalFileAdder.h"
 #include "printlist/PrintList.h"
@@ -136,7 +136,7 @@ void TestLocalFileAdder::dialogAnswer()
         QVERIFY(given.size() <= Dialogs::MaxFileNameRoom);
     } catch (const AppError &error) {
         QCOMPARE(answer, QStringLiteral("raises"));
-        QCOMPARE(error.number(), Dialogs::FileNamesTooLong);
+        QCOMPARE(error.number(), int(AppError::FileNamesTooLong));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "printlist/PrintList.h"
 #include "support/TestTrees.h"
 

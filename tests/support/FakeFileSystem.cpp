@@ -1,6 +1,6 @@
 #include "support/FakeFileSystem.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 QString FakeFileSystem::normal(const QString &path)
 {
@@ -12,14 +12,19 @@ QString FakeFileSystem::normal(const QString &path)
     return result;
 }
 
-void FakeFileSystem::add(const QString &path, int attributes, int listingError)
+void FakeFileSystem::add(const QString &path, FileAttributes attributes, int listingError)
 {
-    m_nodes.insert(normal(path), Node{attributes, listingError, QString()});
+    m_nodes.insert(normal(path), Node{attributes, listingError, QString(), QByteArray()});
 }
 
-void FakeFileSystem::addLink(const QString &path, const QString &target, int attributes)
+void FakeFileSystem::addFile(const QString &path, const QByteArray &content, int readError)
 {
-    m_nodes.insert(normal(path), Node{attributes, 0, normal(target)});
+    m_nodes.insert(normal(path), Node{FileAttribute::Archive, readError, QString(), content});
+}
+
+void FakeFileSystem::addLink(const QString &path, const QString &target, FileAttributes attributes)
+{
+    m_nodes.insert(normal(path), Node{attributes, 0, normal(target), QByteArray()});
 }
 
 QString FakeFileSystem::resolved(const QString &path) const
@@ -42,7 +47,24 @@ const FakeFileSystem::Node *FakeFileSystem::find(const QString &path) const
     return node == m_nodes.constEnd() ? nullptr : &*node;
 }
 
-int FakeFileSystem::attributes(const QString &path)
+bool FakeFileSystem::exists(const QString &path)
+{
+    return find(path) != nullptr;
+}
+
+QByteArray FakeFileSystem::readWholeFile(const QString &path)
+{
+    const Node *node = find(path);
+    if (!node)
+        throw AppError(AppError::FileNotFound, QStringLiteral("File not found: ") + path);
+    if (node->attributes.testFlag(FileAttribute::Directory))
+        throw AppError(AppError::PathFileAccessError, QStringLiteral("A folder: ") + path);
+    if (node->listingError)
+        throw AppError(node->listingError, QStringLiteral("Reading refused: ") + path);
+    return node->content;
+}
+
+FileAttributes FakeFileSystem::attributes(const QString &path)
 {
     const auto node = m_nodes.constFind(normal(path));
     if (node != m_nodes.constEnd())
@@ -55,13 +77,13 @@ int FakeFileSystem::attributes(const QString &path)
 bool FakeFileSystem::isExistingFile(const QString &path)
 {
     const Node *node = find(path);
-    return node && !(node->attributes & 16);
+    return node && !node->attributes.testFlag(FileAttribute::Directory);
 }
 
 bool FakeFileSystem::isExistingFolder(const QString &path)
 {
     const Node *node = find(path);
-    return node && (node->attributes & 16);
+    return node && node->attributes.testFlag(FileAttribute::Directory);
 }
 
 bool FakeFileSystem::isRootFolder(const QString &path)
@@ -73,7 +95,7 @@ QStringList FakeFileSystem::children(const QString &folder, bool folders)
 {
     const QString real = resolved(folder);
     const Node *node = find(folder);
-    if (!node || !(node->attributes & 16))
+    if (!node || !node->attributes.testFlag(FileAttribute::Directory))
         throw AppError(AppError::PathNotFound, QStringLiteral("Path not found: ") + folder);
     if (node->listingError)
         throw AppError(node->listingError, QStringLiteral("Listing refused: ") + folder);

@@ -10,13 +10,18 @@
 class FakeFileSystem : public FileSystem
 {
 public:
-    // Adds a folder or file; attribute 16 marks a folder. Parent folders
-    // must be added first. A listing of the path raises the given error.
-    void add(const QString &path, int attributes, int listingError = 0);
+    // Adds a folder or file; the Directory attribute marks a folder. Parent
+    // folders must be added first. A listing of the path raises the given error.
+    void add(const QString &path, FileAttributes attributes, int listingError = 0);
+    // Adds a file with its content; reading it raises the given error.
+    void addFile(const QString &path, const QByteArray &content, int readError = 0);
     // Adds a folder that is a link to another folder.
-    void addLink(const QString &path, const QString &target, int attributes = 16 | 1024);
+    void addLink(const QString &path, const QString &target,
+                 FileAttributes attributes = FileAttribute::Directory | FileAttribute::Link);
 
-    int attributes(const QString &path) override;
+    bool exists(const QString &path) override;
+    QByteArray readWholeFile(const QString &path) override;
+    FileAttributes attributes(const QString &path) override;
     bool isExistingFile(const QString &path) override;
     bool isExistingFolder(const QString &path) override;
     bool isRootFolder(const QString &path) override;
@@ -30,9 +35,10 @@ public:
 private:
     struct Node
     {
-        int attributes = 0;
+        FileAttributes attributes;
         int listingError = 0;
         QString linkTarget;
+        QByteArray content;
     };
     static QString normal(const QString &path);
     const Node *find(const QString &path) const;

@@ -1,6 +1,6 @@
 #include "support/RecordingPrinters.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 void RecordingPrinters::SetDefaultPrinterByName(const QString &name)
 {

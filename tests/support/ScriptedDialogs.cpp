@@ -1,6 +1,6 @@
 #include "support/ScriptedDialogs.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 Dialogs::Answer ScriptedDialogs::messageBox(const QString &text, const QString &title,
                                             Buttons buttons, Icon icon)
@@ -41,7 +41,8 @@ QString ScriptedDialogs::showOpen(const OpenFileRequest &request)
     const std::optional<QString> answer =
         m_openAnswers.isEmpty() ? std::optional<QString>(QString()) : m_openAnswers.dequeue();
     if (!answer)
-        throw AppError(FileNamesTooLong, QStringLiteral("The file name buffer is too small"));
+        throw AppError(AppError::FileNamesTooLong,
+                       QStringLiteral("The file name buffer is too small"));
     return *answer;
 }
 

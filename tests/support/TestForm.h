@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Form1.h"
-#include "app/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "platform/PosixFileSystem.h"
 #include "support/RecordingOpener.h"
 #include "support/RecordingPrinters.h"

@@ -21,9 +21,8 @@ public:
         bool multiSelect = false;
     };
 
-    // Room for the names of one choice; more raises FileNamesTooLong.
+    // Room for the names of one choice; more raises AppError::FileNamesTooLong.
     static constexpr int MaxFileNameRoom = 30000;
-    static constexpr int FileNamesTooLong = 20476;
 
     virtual ~Dialogs() = default;
 
@@ -40,7 +39,7 @@ public:
 
     // Shows an open-file dialog. Returns "" on Cancel, the full path when
     // one file was chosen, or the folder, NUL and the bare names separated
-    // by NUL when several were. Raises AppError FileNamesTooLong when that
+    // by NUL when several were. Raises AppError::FileNamesTooLong when that
     // answer would not fit into MaxFileNameRoom characters.
     virtual QString showOpen(const OpenFileRequest &request) = 0;
 

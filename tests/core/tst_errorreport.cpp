@@ -1,6 +1,6 @@
-#include "app/AppError.h"
-#include "app/ErrorReport.h"
-#include "app/GuardedRoutine.h"
+#include "core/AppError.h"
+#include "core/ErrorReport.h"
+#include "core/GuardedRoutine.h"
 #include "platform/QtDialogs.h"
 #include "support/ScriptedDialogs.h"
 

@@ -1,16 +1,4 @@
-#include "app/PathUtils.h"
-
-#include <QFile>
-
-#include <sys/stat.h>
-
-bool FileExists(const QString &path)
-{
-    if (path.isEmpty() || path.contains(QChar(0)))
-        return false;
-    struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0;
-}
+#include "core/PathUtils.h"
 
 static QString collapsePairs(QString text, QChar separator)
 {

@@ -1,6 +1,6 @@
-#include "app/SettingsStore.h"
+#include "core/SettingsStore.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <QSettings>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
-#include "app/GuardedRoutine.h"
+#include "core/GuardedRoutine.h"
 
-#include "app/AppError.h"
-#include "app/ErrorReport.h"
+#include "core/AppError.h"
+#include "core/ErrorReport.h"
 
 GuardedRoutine::GuardedRoutine(Dialogs &dialogs, const QString &location)
     : m_dialogs(dialogs), m_location(location)

@@ -1,5 +1,5 @@
-#include "app/AppError.h"
-#include "app/SettingsStore.h"
+#include "core/AppError.h"
+#include "core/SettingsStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

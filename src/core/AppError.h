@@ -18,12 +18,18 @@ public:
 
     // Error numbers the program raises itself.
     enum : int {
+        Overflow = 6,
+        TypeMismatch = 13,
+        ObjectVariableNotSet = 91,
+        InvalidPropertyValue = 380,
+        PrinterError = 482,
         FileNotFound = 53,
         DeviceIoError = 57,
         PermissionDenied = 70,
         PathFileAccessError = 75,
         PathNotFound = 76,
         InvalidPicture = 481,
+        FileNamesTooLong = 20476,
         IndexOutOfBounds = 35600,
     };
 

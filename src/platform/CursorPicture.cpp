@@ -1,6 +1,6 @@
-#include "app/CursorPicture.h"
+#include "platform/CursorPicture.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <QFile>
 #include <QImageReader>

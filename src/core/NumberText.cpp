@@ -1,6 +1,6 @@
-#include "app/NumberText.h"
+#include "core/NumberText.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -30,9 +30,9 @@ int toInteger16(const QString &text)
 {
     const std::optional<double> value = numericValue(text);
     if (!value)
-        throw AppError(13, QStringLiteral("Type mismatch"));
+        throw AppError(AppError::TypeMismatch, QStringLiteral("Type mismatch"));
     const double rounded = std::nearbyint(*value); // default rounding mode: half to even
     if (!(rounded >= -32768 && rounded <= 32767))
-        throw AppError(6, QStringLiteral("Overflow"));
+        throw AppError(AppError::Overflow, QStringLiteral("Overflow"));
     return int(rounded);
 }

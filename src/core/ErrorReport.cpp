@@ -1,6 +1,6 @@
-#include "app/ErrorReport.h"
+#include "core/ErrorReport.h"
 
-#include "platform/Dialogs.h"
+#include "core/Dialogs.h"
 
 QString errorReportText(const QString &location, int lineLabel, const QString &description)
 {

@@ -3,9 +3,6 @@
 #include <QChar>
 #include <QString>
 
-// True when the platform can tell the path's modification time; never raises.
-bool FileExists(const QString &path);
-
 // Collapses doubled separators once from left to right (a run of n becomes
 // n / 2 rounded up). With "\" any run at the start becomes exactly two, the
 // start of a network path; with "/" it becomes one. Never raises.

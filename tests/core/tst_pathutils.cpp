@@ -1,4 +1,4 @@
-#include "app/PathUtils.h"
+#include "core/PathUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +11,6 @@ class TestPathUtils : public QObject
 private slots:
     void cleanPath_data();
     void cleanPath();
-    void fileExists_data();
-    void fileExists();
 };
 
 void TestPathUtils::cleanPath_data()
@@ -93,34 +91,6 @@ void TestPathUtils::cleanPath()
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QCOMPARE(CleanPath(path, separator.at(0)), expected);
-}
-
-void TestPathUtils::fileExists_data()
-{
-    QTest::addColumn<QString>("relative");
-    QTest::addColumn<bool>("exists");
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("file") << "a.htm" << true;
-    QTest::newRow("non-ascii file") << "Grüße 日本.htm" << true;
-    QTest::newRow("missing") << "missing.htm" << false;
-    QTest::newRow("wildcard") << "*.htm" << false;
-    QTest::newRow("question mark") << "a.ht?" << false;
-    QTest::newRow("in missing folder") << "nope/a.htm" << false;
-    QTest::newRow("through a file") << "a.htm/b" << false;
-    QTest::newRow("embedded NUL") << QStringLiteral("a.htm") + QChar(0) + "x" << false;
-}
-
-void TestPathUtils::fileExists()
-{
-    QFETCH(QString, relative);
-    QFETCH(bool, exists);
-    QTemporaryDir dir;
-    for (const QString &name : {QStringLiteral("a.htm"), QStringLiteral("Grüße 日本.htm")}) {
-        QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    const QString path = relative.isEmpty() ? QString() : dir.path() + QLatin1Char('/') + relative;
-    QCOMPARE(FileExists(path), exists);
 }
 
 QTEST_GUILESS_MAIN(TestPathUtils)
