@@ -65,24 +65,6 @@ public:
 
     QString applicationTitle() const;
 
-    PrintList *ListView1;
-    QPushButton *PushButton1;
-    QPushButton *PushButton2;
-    QPushButton *PushButton3;
-    QPushButton *PushButton4;
-    QPushButton *PushButton5;
-    QPushButton *PushButton6;
-    QPushButton *PushButton7;
-    QPushButton *PushButton8;
-    QPushButton *PushButton9;
-    QPushButton *PushButton10;
-    QPushButton *PushButton11;
-    QGroupBox *Frame1;
-    QGroupBox *Frame2;
-    QComboBox *Combo1;
-    QLineEdit *Text2;
-    QProgressBar *ProgressBar1;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -124,6 +106,24 @@ private:
     SampleFiles sampleFiles();
     void connectListEvents();
     void setTabOrder();
+
+    PrintList *ListView1;
+    QPushButton *PushButton1;
+    QPushButton *PushButton2;
+    QPushButton *PushButton3;
+    QPushButton *PushButton4;
+    QPushButton *PushButton5;
+    QPushButton *PushButton6;
+    QPushButton *PushButton7;
+    QPushButton *PushButton8;
+    QPushButton *PushButton9;
+    QPushButton *PushButton10;
+    QPushButton *PushButton11;
+    QGroupBox *Frame1;
+    QGroupBox *Frame2;
+    QComboBox *Combo1;
+    QLineEdit *Text2;
+    QProgressBar *ProgressBar1;
 
     Form1Services m_services;
     int m_pointerCode = DefaultPointer;

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "printlist/PrintList.h"
-#include "support/TestForm.h"
+#include "support/FormControls.h"
+#include "support/FormFixture.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QComboBox>
@@ -14,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestForm1 : public QObject
+class FormFixture1 : public QObject
 {
     Q_OBJECT
 private slots:
@@ -36,7 +37,7 @@ private slots:
     void closeRunsEventsAndEndsTheProgram();
 };
 
-void TestForm1::controls_data()
+void FormFixture1::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -112,13 +113,13 @@ static QString captionOf(QWidget *widget)
     return QString();
 }
 
-void TestForm1::controls()
+void FormFixture1::controls()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QString, parentName);
     QFETCH(QRect, geometry);
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     auto *widget = test.form().findChild<QWidget *>(name);
     QVERIFY2(widget, qPrintable(name));
@@ -127,9 +128,9 @@ void TestForm1::controls()
     QCOMPARE(widget->geometry(), geometry);
 }
 
-void TestForm1::fonts()
+void FormFixture1::fonts()
 {
-    TestForm test;
+    FormFixture test;
     Form1 &form = test.form();
     const QList<QPushButton *> buttons = form.findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 11);
@@ -138,20 +139,22 @@ void TestForm1::fonts()
         QCOMPARE(button->font().pointSizeF(), 11.25);
         QVERIFY(button->font().bold());
     }
-    for (QWidget *widget :
-         {static_cast<QWidget *>(form.ListView1), static_cast<QWidget *>(form.Frame1),
-          static_cast<QWidget *>(form.Combo1), static_cast<QWidget *>(form.Text2)}) {
+    for (QWidget *widget : {static_cast<QWidget *>(control<PrintList>(form, "ListView1")),
+                            static_cast<QWidget *>(control<QGroupBox>(form, "Frame1")),
+                            static_cast<QWidget *>(control<QComboBox>(form, "Combo1")),
+                            static_cast<QWidget *>(control<QLineEdit>(form, "Text2"))}) {
         QCOMPARE(widget->font().family(), QStringLiteral("Arial"));
         QCOMPARE(widget->font().pointSizeF(), 9.0);
         QVERIFY(widget->font().bold());
     }
     // fontconfig must give real Arial metrics, not a fallback face.
-    QCOMPARE(QFontInfo(form.ListView1->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(control<PrintList>(form, "ListView1")->font()).family(),
+             QStringLiteral("Liberation Sans"));
 }
 
-void TestForm1::windowLook()
+void FormFixture1::windowLook()
 {
-    TestForm test;
+    FormFixture test;
     Form1 &form = test.form();
     form.Form_Load();
     QCOMPARE(form.size(), QSize(536, 507));
@@ -164,39 +167,44 @@ void TestForm1::windowLook()
     for (const QSize size : {QSize(32, 32), QSize(48, 48), QSize(128, 128), QSize(256, 256)})
         QVERIFY(sizes.contains(size));
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(form.Frame1->palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(form.ProgressBar1->minimum(), 0);
-    QCOMPARE(form.ProgressBar1->maximum(), 100);
-    QVERIFY(!form.PushButton4->icon().isNull());
-    QVERIFY(!form.PushButton6->icon().isNull());
+    QCOMPARE(control<QGroupBox>(form, "Frame1")->palette().color(QPalette::Window),
+             QColor(Qt::white));
+    QCOMPARE(control<QProgressBar>(form, "ProgressBar1")->minimum(), 0);
+    QCOMPARE(control<QProgressBar>(form, "ProgressBar1")->maximum(), 100);
+    QVERIFY(!control<QPushButton>(form, "PushButton4")->icon().isNull());
+    QVERIFY(!control<QPushButton>(form, "PushButton6")->icon().isNull());
     QVERIFY(test.dialogs.shown().isEmpty());
 }
 
-void TestForm1::tabOrderStartsAtTheList()
+void FormFixture1::tabOrderStartsAtTheList()
 {
-    TestForm test;
+    FormFixture test;
     Form1 &form = test.form();
     const QList<QWidget *> expected = {
-        form.ListView1,   form.PushButton3,  form.PushButton5, form.PushButton7, form.PushButton8,
-        form.PushButton1, form.Combo1,       form.PushButton2, form.PushButton4, form.PushButton6,
-        form.PushButton9, form.PushButton10, form.Text2,       form.PushButton11};
+        control<PrintList>(form, "ListView1"),     control<QPushButton>(form, "PushButton3"),
+        control<QPushButton>(form, "PushButton5"), control<QPushButton>(form, "PushButton7"),
+        control<QPushButton>(form, "PushButton8"), control<QPushButton>(form, "PushButton1"),
+        control<QComboBox>(form, "Combo1"),        control<QPushButton>(form, "PushButton2"),
+        control<QPushButton>(form, "PushButton4"), control<QPushButton>(form, "PushButton6"),
+        control<QPushButton>(form, "PushButton9"), control<QPushButton>(form, "PushButton10"),
+        control<QLineEdit>(form, "Text2"),         control<QPushButton>(form, "PushButton11")};
     QList<QWidget *> chain;
-    QWidget *widget = form.ListView1;
+    QWidget *widget = control<PrintList>(form, "ListView1");
     do {
         if (expected.contains(widget))
             chain.append(widget);
         widget = widget->nextInFocusChain();
-    } while (widget != form.ListView1 && chain.size() < expected.size());
+    } while (widget != control<PrintList>(form, "ListView1") && chain.size() < expected.size());
     QCOMPARE(chain, expected);
-    QCOMPARE(form.focusWidget(), static_cast<QWidget *>(form.ListView1));
+    QCOMPARE(form.focusWidget(), static_cast<QWidget *>(control<PrintList>(form, "ListView1")));
 }
 
-void TestForm1::listColumnAndHint()
+void FormFixture1::listColumnAndHint()
 {
-    TestForm test;
+    FormFixture test;
     Form1 &form = test.form();
     form.Form_Load();
-    PrintList *list = form.ListView1;
+    PrintList *list = control<PrintList>(form, "ListView1");
     QCOMPARE(list->model()->columnCount(), 1);
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("HTML File(s)"));
@@ -208,52 +216,52 @@ void TestForm1::listColumnAndHint()
     QCOMPARE(list->EntryCount(), 0);
 }
 
-void TestForm1::firstStartShowsAndStoresPause()
+void FormFixture1::firstStartShowsAndStoresPause()
 {
-    TestForm test;
-    QCOMPARE(test.form().Text2->text(), QString());
+    FormFixture test;
+    QCOMPARE(control<QLineEdit>(test.form(), "Text2")->text(), QString());
     test.form().Form_Load();
-    QCOMPARE(test.form().Text2->text(), QStringLiteral("0"));
+    QCOMPARE(control<QLineEdit>(test.form(), "Text2")->text(), QStringLiteral("0"));
     QCOMPARE(test.settings().read("Text2", QStringLiteral("unset")), QStringLiteral("0"));
 }
 
-void TestForm1::laterStartShowsStoredPauseExactly()
+void FormFixture1::laterStartShowsStoredPauseExactly()
 {
     QTemporaryDir dir;
     const QString settingsPath = dir.filePath("Tarnwick.ini");
     {
-        TestForm first(QString(), settingsPath);
+        FormFixture first(QString(), settingsPath);
         first.form().Form_Load();
-        first.form().Text2->setText(" abc ");
+        control<QLineEdit>(first.form(), "Text2")->setText(" abc ");
     }
-    TestForm second(QString(), settingsPath);
+    FormFixture second(QString(), settingsPath);
     second.form().Form_Load();
-    QCOMPARE(second.form().Text2->text(), QStringLiteral(" abc "));
+    QCOMPARE(control<QLineEdit>(second.form(), "Text2")->text(), QStringLiteral(" abc "));
 }
 
-void TestForm1::pauseTypedIsStoredAtEveryChange()
+void FormFixture1::pauseTypedIsStoredAtEveryChange()
 {
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
-    test.form().Text2->clear();
-    QTest::keyClicks(test.form().Text2, "12");
+    control<QLineEdit>(test.form(), "Text2")->clear();
+    QTest::keyClicks(control<QLineEdit>(test.form(), "Text2"), "12");
     QCOMPARE(test.settings().read("Text2", 0), QStringLiteral("12"));
-    QTest::keyClick(test.form().Text2, Qt::Key_Backspace);
+    QTest::keyClick(control<QLineEdit>(test.form(), "Text2"), Qt::Key_Backspace);
     QCOMPARE(test.settings().read("Text2", 0), QStringLiteral("1"));
 }
 
-void TestForm1::unwritableSettingsAreReportedOnce()
+void FormFixture1::unwritableSettingsAreReportedOnce()
 {
     QTemporaryDir dir;
     QFile blocker(dir.filePath("blocked"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    TestForm test(QString(), dir.filePath("blocked/Tarnwick.ini"));
+    FormFixture test(QString(), dir.filePath("blocked/Tarnwick.ini"));
     test.form().Form_Load();
-    test.form().Text2->clear();
-    QTest::keyClicks(test.form().Text2, "12");
-    test.form().Combo1->addItem("queue");
-    test.form().Combo1->setCurrentIndex(0);
+    control<QLineEdit>(test.form(), "Text2")->clear();
+    QTest::keyClicks(control<QLineEdit>(test.form(), "Text2"), "12");
+    control<QComboBox>(test.form(), "Combo1")->addItem("queue");
+    control<QComboBox>(test.form(), "Combo1")->setCurrentIndex(0);
     const auto messages = test.dialogs.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().title, QStringLiteral("Application Error"));
@@ -262,7 +270,7 @@ void TestForm1::unwritableSettingsAreReportedOnce()
     QCOMPARE(test.settings().read("Text2", 0), QStringLiteral("12"));
 }
 
-void TestForm1::skin_data()
+void FormFixture1::skin_data()
 {
     QTest::addColumn<QString>("skin"); // "" for none, "dir" for a folder of that name
     QTest::addColumn<bool>("skinned");
@@ -271,7 +279,7 @@ void TestForm1::skin_data()
     QTest::newRow("present") << "QPushButton { color: rgb(1, 2, 3); }" << true;
 }
 
-void TestForm1::skin()
+void FormFixture1::skin()
 {
     QFETCH(QString, skin);
     QFETCH(bool, skinned);
@@ -284,19 +292,19 @@ void TestForm1::skin()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(skin.toUtf8());
     }
-    TestForm test(program.path());
+    FormFixture test(program.path());
     Form1 &form = test.form();
     const QColor buttonFace = form.palette().color(QPalette::Button);
     form.Form_Load();
     const QColor expected = skinned ? buttonFace : QColor(Qt::white);
     QCOMPARE(form.palette().color(QPalette::Window), expected);
-    QCOMPARE(form.Frame1->palette().color(QPalette::Window), expected);
-    QCOMPARE(form.Frame2->palette().color(QPalette::Window), expected);
+    QCOMPARE(control<QGroupBox>(form, "Frame1")->palette().color(QPalette::Window), expected);
+    QCOMPARE(control<QGroupBox>(form, "Frame2")->palette().color(QPalette::Window), expected);
     QCOMPARE(form.styleSheet(), skinned ? skin : QString());
     QVERIFY(test.dialogs.shown().isEmpty());
 }
 
-void TestForm1::pointerPicture_data()
+void FormFixture1::pointerPicture_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: no file
     QTest::addColumn<bool>("reported");
@@ -339,7 +347,7 @@ void TestForm1::pointerPicture_data()
     QTest::newRow("cursor file") << cur << false << true;
 }
 
-void TestForm1::pointerPicture()
+void FormFixture1::pointerPicture()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, reported);
@@ -350,14 +358,14 @@ void TestForm1::pointerPicture()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    TestForm test(program.path());
+    FormFixture test(program.path());
     test.form().Form_Load();
     const auto messages = test.dialogs.messages();
     QCOMPARE(messages.size(), reported ? 1 : 0);
     if (reported)
         QVERIFY(messages.first().text.contains("Form_Load at line 106\r\r"));
     // Start-up went on to its last step.
-    QCOMPARE(test.form().Text2->text(), QStringLiteral("0"));
+    QCOMPARE(control<QLineEdit>(test.form(), "Text2")->text(), QStringLiteral("0"));
 
     test.form().setPointerCode(Form1::CustomPointer);
     const QCursor cursor = test.form().cursor();
@@ -374,22 +382,22 @@ void TestForm1::pointerPicture()
     QCOMPARE(test.form().cursor().shape(), Qt::ArrowCursor);
 }
 
-void TestForm1::webSiteOnOneStartInAHundred()
+void FormFixture1::webSiteOnOneStartInAHundred()
 {
-    TestForm opens;
+    FormFixture opens;
     opens.randomValue = 0.065;
     opens.form().Form_Load();
     QCOMPARE(opens.opener.opened.size(), 1);
 
-    TestForm stays;
+    FormFixture stays;
     stays.randomValue = 0.5;
     stays.form().Form_Load();
     QVERIFY(stays.opener.opened.isEmpty());
 }
 
-void TestForm1::closeRunsEventsAndEndsTheProgram()
+void FormFixture1::closeRunsEventsAndEndsTheProgram()
 {
-    TestForm test;
+    FormFixture test;
     Form1 &form = test.form();
     form.Form_Load();
     form.show();
@@ -402,5 +410,5 @@ void TestForm1::closeRunsEventsAndEndsTheProgram()
     QVERIFY(test.dialogs.shown().isEmpty());
 }
 
-QUILLMOOR_WEBENGINE_TEST_MAIN(TestForm1)
+QUILLMOOR_WEBENGINE_TEST_MAIN(FormFixture1)
 #include "tst_form1.moc"

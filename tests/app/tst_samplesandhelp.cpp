@@ -2,7 +2,8 @@
 #include "app/HelpTexts.h"
 #include "printlist/PrintList.h"
 #include "printlist/SampleFiles.h"
-#include "support/TestForm.h"
+#include "support/FormControls.h"
+#include "support/FormFixture.h"
 #include "support/TestTrees.h"
 #include "support/WebEngineTestMain.h"
 
@@ -86,7 +87,7 @@ void TestSamplesAndHelp::samplesRecordedOnceAndNotRefreshed()
     writeSample(program.path(), "a.html");
     const QString settingsPath = program.filePath("config/Tarnwick.ini");
     {
-        TestForm first(program.path(), settingsPath);
+        FormFixture first(program.path(), settingsPath);
         first.form().Form_Load();
         const QString word = QString::fromLatin1(SampleFiles::ScramblingWord);
         const QString recorded =
@@ -95,11 +96,11 @@ void TestSamplesAndHelp::samplesRecordedOnceAndNotRefreshed()
                  program.path() + "/Samples/a.html|" + program.path() + "/Samples/b.html");
     }
     writeSample(program.path(), "c.html"); // too late to be recorded
-    TestForm second(program.path(), settingsPath);
+    FormFixture second(program.path(), settingsPath);
     second.form().Form_Load();
     second.dialogs.queueAnswer(Dialogs::Answer::No);
-    QTest::mouseClick(second.form().PushButton10, Qt::LeftButton);
-    QCOMPARE(listEntries(*second.form().ListView1),
+    QTest::mouseClick(control<QPushButton>(second.form(), "PushButton10"), Qt::LeftButton);
+    QCOMPARE(listEntries(*control<PrintList>(second.form(), "ListView1")),
              QStringList({program.path() + "/Samples/a.html", program.path() + "/Samples/b.html"}));
 }
 
@@ -108,12 +109,12 @@ void TestSamplesAndHelp::pressedTwiceAddsEachOnce()
     QTemporaryDir program;
     writeSample(program.path(), "a.html");
     writeSample(program.path(), "b.html");
-    TestForm test(program.path());
+    FormFixture test(program.path());
     test.form().Form_Load();
-    test.form().ListView1->AppendEntry("/elsewhere.htm");
-    QTest::mouseClick(test.form().PushButton10, Qt::LeftButton);
-    QTest::mouseClick(test.form().PushButton10, Qt::LeftButton);
-    QCOMPARE(listEntries(*test.form().ListView1),
+    control<PrintList>(test.form(), "ListView1")->AppendEntry("/elsewhere.htm");
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
+    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")),
              QStringList({"/elsewhere.htm", program.path() + "/Samples/a.html",
                           program.path() + "/Samples/b.html"}));
     QCOMPARE(test.dialogs.messages().size(), 2); // the question, both times
@@ -124,14 +125,14 @@ void TestSamplesAndHelp::deletedOrRemovedSamples()
     QTemporaryDir program;
     writeSample(program.path(), "a.html");
     writeSample(program.path(), "b.html");
-    TestForm test(program.path());
+    FormFixture test(program.path());
     test.form().Form_Load();
-    QTest::mouseClick(test.form().PushButton10, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
     // The user removes the first from the list and deletes the second from disk.
-    test.form().ListView1->RemoveEntry(1);
+    control<PrintList>(test.form(), "ListView1")->RemoveEntry(1);
     QFile::remove(program.path() + "/Samples/b.html");
-    QTest::mouseClick(test.form().PushButton10, Qt::LeftButton);
-    QCOMPARE(listEntries(*test.form().ListView1),
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
+    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")),
              QStringList({program.path() + "/Samples/b.html", program.path() + "/Samples/a.html"}));
     QVERIFY(test.dialogs.messages().size() == 2);
 }
@@ -142,18 +143,18 @@ void TestSamplesAndHelp::emptySamplesFolderIsRecordedAgainAtNextStart()
     QDir().mkpath(program.path() + "/Samples");
     const QString settingsPath = program.filePath("config/Tarnwick.ini");
     {
-        TestForm first(program.path(), settingsPath);
+        FormFixture first(program.path(), settingsPath);
         first.form().Form_Load();
         QCOMPARE(first.settings().read("Snapshot", QStringLiteral("absent")), QString());
-        QTest::mouseClick(first.form().PushButton10, Qt::LeftButton);
-        QCOMPARE(first.form().ListView1->EntryCount(), 0);
+        QTest::mouseClick(control<QPushButton>(first.form(), "PushButton10"), Qt::LeftButton);
+        QCOMPARE(control<PrintList>(first.form(), "ListView1")->EntryCount(), 0);
         QVERIFY(first.dialogs.messages().size() == 1);
     }
     writeSample(program.path(), "late.html");
-    TestForm second(program.path(), settingsPath);
+    FormFixture second(program.path(), settingsPath);
     second.form().Form_Load();
-    QTest::mouseClick(second.form().PushButton10, Qt::LeftButton);
-    QCOMPARE(listEntries(*second.form().ListView1),
+    QTest::mouseClick(control<QPushButton>(second.form(), "PushButton10"), Qt::LeftButton);
+    QCOMPARE(listEntries(*control<PrintList>(second.form(), "ListView1")),
              QStringList({program.path() + "/Samples/late.html"}));
 }
 
@@ -168,11 +169,11 @@ void TestSamplesAndHelp::openFolderQuestion()
 {
     QFETCH(bool, yes);
     QTemporaryDir program; // no Samples folder at all: nothing is added, the question stays
-    TestForm test(program.path());
+    FormFixture test(program.path());
     test.form().Form_Load();
     test.dialogs.queueAnswer(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
-    QTest::mouseClick(test.form().PushButton10, Qt::LeftButton);
-    QCOMPARE(test.form().ListView1->EntryCount(), 0);
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
+    QCOMPARE(control<PrintList>(test.form(), "ListView1")->EntryCount(), 0);
     const auto messages = test.dialogs.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().text,
@@ -208,7 +209,7 @@ void TestSamplesAndHelp::helpTexts()
 {
     QFETCH(QString, button);
     QFETCH(QString, text);
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     // Shown also while busy: these handlers do not look at the pointer.
     test.form().setPointerCode(Form1::Hourglass);
@@ -243,7 +244,7 @@ void TestSamplesAndHelp::hover()
     QFETCH(QString, over);
     QFETCH(int, from);
     QFETCH(int, expected);
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     test.form().show();
     QWidget *widget = over == "Form1" ? &test.form() : test.form().findChild<QWidget *>(over);

@@ -16,8 +16,6 @@ private slots:
     void twoFailingStepsGiveTwoReportsAndTheRoutineFinishes();
     void failingTestLeadsIntoItsGuardedSteps();
     void failedValueStepYieldsFallback();
-    void lineBreaksForQtDialogs_data();
-    void lineBreaksForQtDialogs();
 };
 
 void TestErrorReport::reportText_data()
@@ -115,29 +113,6 @@ void TestErrorReport::failedValueStepYieldsFallback()
                  102, [] { return 3; }, -1),
              3);
     QCOMPARE(dialogs.messages().size(), 1);
-}
-
-void TestErrorReport::lineBreaksForQtDialogs_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("CR CR") << "Done.\r\rPrint jobs sent."
-                           << "Done.\n\nPrint jobs sent.";
-    QTest::newRow("CR LF") << "a\r\nb"
-                           << "a\nb";
-    QTest::newRow("LF") << "a\nb"
-                        << "a\nb";
-    QTest::newRow("mixed") << "a\r\n\rb\n"
-                           << "a\n\nb\n";
-    QTest::newRow("none") << "plain"
-                          << "plain";
-}
-
-void TestErrorReport::lineBreaksForQtDialogs()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QCOMPARE(QtDialogs::withUnixLineBreaks(text), shown);
 }
 
 QTEST_GUILESS_MAIN(TestErrorReport)

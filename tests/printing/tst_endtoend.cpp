@@ -1,8 +1,9 @@
 #include "app/Form1.h"
 #include "platform/CupsPrinters.h"
 #include "printlist/PrintList.h"
+#include "support/FormControls.h"
+#include "support/FormFixture.h"
 #include "support/PdfText.h"
-#include "support/TestForm.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QComboBox>
@@ -142,17 +143,17 @@ void TestEndToEnd::printRunDeliversOneJobPerEntryToTheChosenQueue()
     }
 
     CupsPrinters printers;
-    TestForm test(QString(), QString(), &printers);
+    FormFixture test(QString(), QString(), &printers);
     test.form().Form_Load();
-    QComboBox *combo = test.form().Combo1;
+    QComboBox *combo = control<QComboBox>(test.form(), "Combo1");
     const int chosen = combo->findText(m_queueB);
     QVERIFY(chosen >= 0);
     QVERIFY(combo->findText(m_queueA) >= 0);
     combo->setCurrentIndex(chosen);
     for (const QString &entry : entries)
-        test.form().ListView1->AppendEntry(entry);
+        control<PrintList>(test.form(), "ListView1")->AppendEntry(entry);
 
-    QTest::mouseClick(test.form().PushButton8, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
 
     QStringList shown;
     for (const auto &message : test.dialogs.messages())
@@ -206,16 +207,17 @@ void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone()
     }
 
     CupsPrinters printers;
-    TestForm test(QString(), QString(), &printers);
+    FormFixture test(QString(), QString(), &printers);
     test.form().Form_Load();
-    test.form().Combo1->setCurrentIndex(test.form().Combo1->findText(queue));
+    control<QComboBox>(test.form(), "Combo1")
+        ->setCurrentIndex(control<QComboBox>(test.form(), "Combo1")->findText(queue));
     for (const QString &entry : std::as_const(entries))
-        test.form().ListView1->AppendEntry(entry);
+        control<PrintList>(test.form(), "ListView1")->AppendEntry(entry);
     // Printed once, so that the queue is the user's default when it goes.
     printers.SetDefaultPrinterByName(queue);
     QVERIFY(fault == "reject" ? administer("cupsreject", {queue}) : lpadmin({"-x", queue}));
 
-    QTest::mouseClick(test.form().PushButton8, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
     if (fault == "reject")
         lpadmin({"-x", queue});
 

@@ -2,7 +2,8 @@
 #include "printlist/FolderAdder.h"
 #include "printlist/PrintList.h"
 #include "support/FakeFileSystem.h"
-#include "support/TestForm.h"
+#include "support/FormControls.h"
+#include "support/FormFixture.h"
 #include "support/TestTrees.h"
 #include "support/WebEngineTestMain.h"
 
@@ -64,28 +65,28 @@ void TestFolderAdder::extensions()
 {
     QFETCH(QString, extension);
     QFETCH(QStringList, entries);
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     test.dialogs.queueInput(extension);
     test.dialogs.queueFolder(m_tree);
-    QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
     QStringList expected;
     for (const QString &entry : entries)
         expected << m_tree + "/" + entry;
-    QCOMPARE(listEntries(*test.form().ListView1), expected);
+    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")), expected);
     QCOMPARE(test.settings().read("Extension", QStringLiteral("htm")), extension);
     QCOMPARE(test.dialogs.messages().size(), 0);
 }
 
 void TestFolderAdder::promptsAndSettings()
 {
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     test.dialogs.queueInput("txt");
     test.dialogs.queueFolder(m_tree);
-    QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
     test.dialogs.queueInput("htm");
-    QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
 
     const auto shown = test.dialogs.shown();
     QCOMPARE(shown.size(), 4);
@@ -106,28 +107,28 @@ void TestFolderAdder::promptsAndSettings()
 
 void TestFolderAdder::cancelAtTheExtensionPrompt()
 {
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     test.settings().write("Extension", "doc");
     test.dialogs.queueInput(QString());
-    QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
     QCOMPARE(test.dialogs.shown().size(), 1);
     QCOMPARE(test.settings().read("Extension", QStringLiteral("htm")), QStringLiteral("doc"));
-    QCOMPARE(test.form().ListView1->EntryCount(), 0);
+    QCOMPARE(control<PrintList>(test.form(), "ListView1")->EntryCount(), 0);
 }
 
 void TestFolderAdder::cancelAtTheFolderDialog()
 {
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     test.settings().write("LastFolder", "/srv/old");
     test.dialogs.queueInput("txt");
     test.dialogs.queueFolder(QString());
-    QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
     QCOMPARE(test.settings().read("Extension", QStringLiteral("htm")), QStringLiteral("txt"));
     QCOMPARE(test.settings().read("LastFolder", QString()), QStringLiteral("/srv/old"));
     QCOMPARE(test.dialogs.shown().at(1).defaultText, QStringLiteral("/srv/old"));
-    QCOMPARE(test.form().ListView1->EntryCount(), 0);
+    QCOMPARE(control<PrintList>(test.form(), "ListView1")->EntryCount(), 0);
     QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
 }
 
@@ -141,15 +142,16 @@ void TestFolderAdder::busyPointerDuringTheWalk_data()
 void TestFolderAdder::busyPointerDuringTheWalk()
 {
     QFETCH(int, found);
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     test.form().setPointerCode(found);
     QList<int> pointers;
-    connect(test.form().ListView1->model(), &QAbstractItemModel::rowsInserted, this,
+    connect(control<PrintList>(test.form(), "ListView1")->model(),
+            &QAbstractItemModel::rowsInserted, this,
             [&] { pointers << test.form().pointerCode(); });
     test.dialogs.queueInput("htm");
     test.dialogs.queueFolder(m_tree);
-    QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
     QCOMPARE(pointers, QList<int>(5, Form1::Hourglass));
     // The pointer it found comes back, so a run's list edits stay refused.
     QCOMPARE(test.form().pointerCode(), found);
@@ -157,14 +159,14 @@ void TestFolderAdder::busyPointerDuringTheWalk()
 
 void TestFolderAdder::sameFolderTwiceDoublesTheEntries()
 {
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     for (int i = 0; i < 2; ++i) {
         test.dialogs.queueInput("txt");
         test.dialogs.queueFolder(m_tree + "/sub");
-        QTest::mouseClick(test.form().PushButton7, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
     }
-    QCOMPARE(listEntries(*test.form().ListView1),
+    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")),
              QStringList({m_tree + "/sub/y.txt", m_tree + "/sub/y.txt"}));
 }
 
@@ -223,18 +225,18 @@ void TestFolderAdder::drops()
 {
     QFETCH(QStringList, dropped);
     QFETCH(QStringList, entries);
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     test.form().show();
     QList<QUrl> urls;
     for (const QString &relative : dropped)
         urls << QUrl::fromLocalFile(relative.isEmpty() ? m_tree : m_tree + "/" + relative);
     QMimeData data;
-    dropOn(*test.form().ListView1, urls, data);
+    dropOn(*control<PrintList>(test.form(), "ListView1"), urls, data);
     QStringList expected;
     for (const QString &entry : entries)
         expected << m_tree + "/" + entry;
-    QCOMPARE(listEntries(*test.form().ListView1), expected);
+    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")), expected);
     QVERIFY(test.dialogs.shown().isEmpty());
     // The extension setting belongs to the folder command alone.
     QCOMPARE(test.settings().read("Extension", QStringLiteral("unset")), QStringLiteral("unset"));
@@ -242,10 +244,10 @@ void TestFolderAdder::drops()
 
 void TestFolderAdder::textDragIsRefused()
 {
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     test.form().show();
-    PrintList &list = *test.form().ListView1;
+    PrintList &list = *control<PrintList>(test.form(), "ListView1");
     QMimeData data;
     data.setText(m_tree + "/a.htm");
     const QPoint at = list.viewport()->rect().center();

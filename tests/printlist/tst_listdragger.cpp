@@ -1,7 +1,8 @@
 #include "app/Form1.h"
 #include "printlist/ListDragger.h"
 #include "printlist/PrintList.h"
-#include "support/TestForm.h"
+#include "support/FormControls.h"
+#include "support/FormFixture.h"
 #include "support/TestTrees.h"
 #include "support/WebEngineTestMain.h"
 
@@ -72,11 +73,11 @@ void TestListDragger::dragging()
     QFETCH(QString, gestures);
     QFETCH(QStringList, after);
     QFETCH(int, selected);
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintList &list = *test.form().ListView1;
+    PrintList &list = *control<PrintList>(test.form(), "ListView1");
     for (const QString &text : entries)
         list.AppendEntry(text);
     const QPoint below = rowCenter(list, list.EntryCount()) + QPoint(0, 60);
@@ -126,11 +127,11 @@ void TestListDragger::scrollRule()
     QFETCH(int, screenRow);
     QFETCH(bool, downwards);
     QFETCH(int, scrolled);
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintList &list = *test.form().ListView1;
+    PrintList &list = *control<PrintList>(test.form(), "ListView1");
     for (int i = 1; i <= 60; ++i)
         list.AppendEntry(QStringLiteral("entry %1").arg(i));
     // Put the rows the drag uses at the edge of the visible part.
@@ -156,11 +157,11 @@ void TestListDragger::scrollRule()
 
 void TestListDragger::pointerDuringMoves()
 {
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintList &list = *test.form().ListView1;
+    PrintList &list = *control<PrintList>(test.form(), "ListView1");
     list.AppendEntry("a");
     list.AppendEntry("b");
 
@@ -202,11 +203,11 @@ void TestListDragger::dragIcon()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    TestForm test(program.path());
+    FormFixture test(program.path());
     test.form().Form_Load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintList &list = *test.form().ListView1;
+    PrintList &list = *control<PrintList>(test.form(), "ListView1");
     list.AppendEntry("a");
     send(list, QEvent::MouseButtonPress, rowCenter(list, 1), Qt::LeftButton);
     QCOMPARE(list.viewport()->cursor().shape(), picture ? Qt::BitmapCursor : Qt::ArrowCursor);

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "printlist/PrintList.h"
-#include "support/TestForm.h"
+#include "support/FormControls.h"
+#include "support/FormFixture.h"
 #include "support/TestTrees.h"
 #include "support/WebEngineTestMain.h"
 
@@ -62,14 +63,15 @@ void TestListEditor::moves()
     QFETCH(QString, presses);
     QFETCH(QStringList, after);
     QFETCH(int, selectedAfter);
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     test.form().show();
-    PrintList &list = *test.form().ListView1;
+    PrintList &list = *control<PrintList>(test.form(), "ListView1");
     fillList(list, entries);
     list.SelectEntry(selected);
     for (const QChar press : presses)
-        QTest::mouseClick(press == 'U' ? test.form().PushButton4 : test.form().PushButton6,
+        QTest::mouseClick(press == 'U' ? control<QPushButton>(test.form(), "PushButton4")
+                                       : control<QPushButton>(test.form(), "PushButton6"),
                           Qt::LeftButton);
     QCOMPARE(listEntries(list), after);
     QCOMPARE(list.SelectedEntry()->position, selectedAfter);
@@ -87,11 +89,13 @@ void TestListEditor::moveWithoutSelectionIsReported_data()
 void TestListEditor::moveWithoutSelectionIsReported()
 {
     QFETCH(bool, up);
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
-    PrintList &list = *test.form().ListView1;
+    PrintList &list = *control<PrintList>(test.form(), "ListView1");
     fillList(list, {"a", "b", "c"});
-    QTest::mouseClick(up ? test.form().PushButton4 : test.form().PushButton6, Qt::LeftButton);
+    QTest::mouseClick(up ? control<QPushButton>(test.form(), "PushButton4")
+                         : control<QPushButton>(test.form(), "PushButton6"),
+                      Qt::LeftButton);
     QCOMPARE(listEntries(list), QStringList({"a", "b", "c"}));
     const auto messages = test.dialogs.messages();
     QVERIFY(!messages.isEmpty());
@@ -119,11 +123,11 @@ void TestListEditor::deleteKeyAndDoubleClick()
     QFETCH(QString, action);
     QFETCH(int, modifiers);
     QFETCH(bool, removes);
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintList &list = *test.form().ListView1;
+    PrintList &list = *control<PrintList>(test.form(), "ListView1");
     fillList(list, {"a", "b", "b", "c"});
     list.SelectEntry(3);
     if (action == "double") {
@@ -149,13 +153,13 @@ void TestListEditor::deleteKeyAndDoubleClick()
 
 void TestListEditor::clearList()
 {
-    TestForm test;
+    FormFixture test;
     test.form().Form_Load();
-    PrintList &list = *test.form().ListView1;
-    QTest::mouseClick(test.form().PushButton9, Qt::LeftButton);
+    PrintList &list = *control<PrintList>(test.form(), "ListView1");
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton9"), Qt::LeftButton);
     QCOMPARE(list.EntryCount(), 0);
     fillList(list, {"a", "b"});
-    QTest::mouseClick(test.form().PushButton9, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton9"), Qt::LeftButton);
     QCOMPARE(list.EntryCount(), 0);
     QVERIFY(test.dialogs.shown().isEmpty());
 
@@ -175,14 +179,14 @@ void TestListEditor::everyCommandIsRefusedDuringAPrintRun()
         file.write("<p>page</p>");
         pages << file.fileName();
     }
-    TestForm test;
+    FormFixture test;
     test.printers.names = {"queue"};
     test.printers.defaultName = "queue";
     test.form().Form_Load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
     Form1 &form = test.form();
-    PrintList &list = *form.ListView1;
+    PrintList &list = *control<PrintList>(form, "ListView1");
     fillList(list, pages);
 
     QList<QStringList> seen;
@@ -191,22 +195,22 @@ void TestListEditor::everyCommandIsRefusedDuringAPrintRun()
             return;
         QCOMPARE(form.pointerCode(), int(Form1::Hourglass));
         list.SelectEntry(2);
-        QTest::mouseClick(form.PushButton4, Qt::LeftButton);
-        QTest::mouseClick(form.PushButton6, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "PushButton4"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "PushButton6"), Qt::LeftButton);
         QTest::keyClick(&list, Qt::Key_Delete);
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
                            list.visualRect(list.model()->index(1, 0)).center());
-        QTest::mouseClick(form.PushButton9, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "PushButton9"), Qt::LeftButton);
         seen << listEntries(list);
     };
-    QTest::mouseClick(form.PushButton8, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(form, "PushButton8"), Qt::LeftButton);
     QCOMPARE(seen, QList<QStringList>({pages}));
     QCOMPARE(test.printers.jobs.size(), 3);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(test.printers.jobs.at(i).title, pages.at(i));
 
     // Once the run is over the commands act again.
-    QTest::mouseClick(form.PushButton9, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(form, "PushButton9"), Qt::LeftButton);
     QCOMPARE(list.EntryCount(), 0);
 }
 

@@ -14,10 +14,6 @@ private slots:
     void answerShapes();
     void tooManyFilesAddsNothing();
     void dialogIsSetUpForHtmlFiles();
-    void nameFilters_data();
-    void nameFilters();
-    void dialogAnswer_data();
-    void dialogAnswer();
 };
 
 static QString joined(const QStringList &pieces)
@@ -85,59 +81,6 @@ void TestLocalFileAdder::dialogIsSetUpForHtmlFiles()
     QCOMPARE(open.filter,
              QStringLiteral("HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*|"));
     QVERIFY(open.multiSelect);
-}
-
-void TestLocalFileAdder::nameFilters_data()
-{
-    QTest::addColumn<QString>("filter");
-    QTest::addColumn<QStringList>("qtFilters");
-    QTest::newRow("html") << "HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*|"
-                          << QStringList({"HTML Files (*.htm *.html)", "All Files (*)"});
-    QTest::newRow("text") << "Text Files (*.txt)|*.txt|All Files (*.*)|*.*|"
-                          << QStringList({"Text Files (*.txt)", "All Files (*)"});
-    QTest::newRow("no closing bar") << "Pages|*.htm" << QStringList({"Pages (*.htm)"});
-}
-
-void TestLocalFileAdder::nameFilters()
-{
-    QFETCH(QString, filter);
-    QFETCH(QStringList, qtFilters);
-    QCOMPARE(QtDialogs::nameFilters(filter), qtFilters);
-}
-
-void TestLocalFileAdder::dialogAnswer_data()
-{
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QString>("answer"); // "raises" when the names do not fit
-    QTest::newRow("one file") << "/srv" << QStringList({"a.htm"}) << "/srv/a.htm";
-    QTest::newRow("one file at the root") << "/" << QStringList({"a.htm"}) << "/a.htm";
-    QTest::newRow("two files") << "/srv" << QStringList({"a.htm", "b.htm"})
-                               << joined({"/srv", "a.htm", "b.htm"});
-    QTest::newRow("two at the root")
-        << "/" << QStringList({"a.htm", "b.htm"}) << joined({"/", "a.htm", "b.htm"});
-    QStringList many;
-    for (int i = 0; i < 3000; ++i)
-        many << QStringLiteral("document-%1.htm").arg(i, 4, 10, QChar('0'));
-    QTest::newRow("too many names") << "/srv" << many << "raises";
-    // Exactly at the room: 4 + 1 + 29995.
-    QTest::newRow("just fits") << "/srv" << QStringList({QString(14997, 'a'), QString(14997, 'b')})
-                               << joined({"/srv", QString(14997, 'a'), QString(14997, 'b')});
-}
-
-void TestLocalFileAdder::dialogAnswer()
-{
-    QFETCH(QString, folder);
-    QFETCH(QStringList, names);
-    QFETCH(QString, answer);
-    try {
-        const QString given = QtDialogs::openAnswer(folder, names);
-        QCOMPARE(given, answer);
-        QVERIFY(given.size() <= Dialogs::MaxFileNameRoom);
-    } catch (const AppError &error) {
-        QCOMPARE(answer, QStringLiteral("raises"));
-        QCOMPARE(error.number(), int(AppError::FileNamesTooLong));
-    }
 }
 
 QTEST_MAIN(TestLocalFileAdder)

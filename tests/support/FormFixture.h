@@ -12,12 +12,12 @@
 
 // A main window wired to scripted dialogs, a settings file in a temporary
 // folder and a program folder of the test's choosing.
-class TestForm
+class FormFixture
 {
 public:
     // An empty program folder means a fresh temporary one.
-    explicit TestForm(const QString &programFolder = QString(),
-                      const QString &settingsPath = QString(), Printers *printers = nullptr);
+    explicit FormFixture(const QString &programFolder = QString(),
+                         const QString &settingsPath = QString(), Printers *printers = nullptr);
 
     Form1 &form() { return *m_form; }
     ScriptedDialogs dialogs;

@@ -1,7 +1,7 @@
-#include "support/TestForm.h"
+#include "support/FormFixture.h"
 
-TestForm::TestForm(const QString &programFolder, const QString &settingsPath,
-                   Printers *realPrinters)
+FormFixture::FormFixture(const QString &programFolder, const QString &settingsPath,
+                         Printers *realPrinters)
     : m_programFolder(programFolder.isEmpty() ? m_dir.path() : programFolder),
       m_settings(std::make_unique<SettingsStore>(
           settingsPath.isEmpty() ? m_dir.filePath(QStringLiteral("config/Tarnwick.ini"))
