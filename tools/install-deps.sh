@@ -6,8 +6,8 @@ if [ "$(id -u)" -ne 0 ]; then
     SUDO="sudo"
 fi
 packages=(
-    build-essential cmake ninja-build clang-format
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev libgl-dev
+    build-essential cmake ninja-build clang-format git
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev qt6-pdf-dev libgl-dev
     libcups2-dev fonts-liberation
     cups cups-client cups-bsd poppler-utils
 )

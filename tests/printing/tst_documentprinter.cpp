@@ -38,6 +38,7 @@ private slots:
     void stuckPageIsDiscardedAndTheNextEntryPrints();
     void rendererThatEndsStopsTheWaitAtOnce();
     void documentThatCannotBeRenderedIsReported();
+    void lateWebFontIsWaitedFor();
     void releasedPageLeavesNoRenderer();
 
 private:
@@ -121,6 +122,7 @@ void TestDocumentPrinter::loadedDocumentIsPrintedOnce()
     QCOMPARE(printers.jobs.size(), 1);
     QCOMPARE(printers.jobs.first().title, entry);
     QVERIFY(printers.jobs.first().pdf.startsWith("%PDF"));
+    QCOMPARE(pdfPageCount(printers.jobs.first().pdf), 1);
     const QString text = pdfText(printers.jobs.first().pdf);
     QVERIFY2(text.contains(marker), qPrintable(text));
 }
@@ -414,6 +416,38 @@ void TestDocumentPrinter::documentThatCannotBeRenderedIsReported()
     // The page set aside goes with its renderer once its rendering ends.
     printer.releasePage();
     QTRY_COMPARE_WITH_TIMEOUT(ProcessTree::rendererCount(), 0, 60000);
+}
+
+void TestDocumentPrinter::lateWebFontIsWaitedFor()
+{
+    QFile font("/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf");
+    QVERIFY(font.open(QIODevice::ReadOnly));
+    TestWebServer server;
+    TestWebServer::Reply fontReply;
+    fontReply.body = font.readAll();
+    fontReply.contentType = "font/ttf";
+    fontReply.delayMs = 1500;
+    server.route("/late.ttf", fontReply);
+    // The font is asked for just after the document has loaded.
+    server.route("/page.html",
+                 TestWebServer::page("<style>@font-face { font-family: Late; src: url(/late.ttf); }"
+                                     "</style><h1>FONTDOC</h1><script>onload = function() {"
+                                     "setTimeout(function() { document.fonts.load('1em Late'); "
+                                     "document.body.style.fontFamily = 'Late'; }, 0); };</script>"));
+    bool fontSent = false;
+    connect(&server, &TestWebServer::replied, this,
+            [&](const QByteArray &path) { fontSent = fontSent || path == "/late.ttf"; });
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    bool fontSentBeforePrinting = false;
+    printers.onJob = [&](const QString &) { fontSentBeforePrinting = fontSent; };
+    DocumentPrinter printer(dialogs, printers);
+    QVERIFY(printer.DoItByFile(server.url("/page.html")).jobAccepted());
+    QVERIFY(server.requests().contains("/late.ttf"));
+    QVERIFY(fontSentBeforePrinting);
+    QVERIFY(pdfText(printers.jobs.first().pdf).contains("FONTDOC"));
 }
 
 void TestDocumentPrinter::releasedPageLeavesNoRenderer()

@@ -159,7 +159,7 @@ void TestListFileLoader::missingFileAmongChosenOnes()
     ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).run();
     QCOMPARE(listEntries(list), QStringList({"A", "C"}));
     QCOMPARE(dialogs.messages().size(), 1);
-    const auto &box = dialogs.messages().first();
+    const auto box = dialogs.messages().first();
     QCOMPARE(box.text, QStringLiteral("File not found"));
     QCOMPARE(box.title, QStringLiteral("Quillmoor"));
     QCOMPARE(box.buttons, Dialogs::Buttons::Ok);

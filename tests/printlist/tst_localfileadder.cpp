@@ -63,7 +63,7 @@ void TestLocalFileAdder::tooManyFilesAddsNothing()
     LocalFileAdder(dialogs, list).run();
     QCOMPARE(list.EntryCount(), 0);
     QCOMPARE(dialogs.messages().size(), 1);
-    const auto &box = dialogs.messages().first();
+    const auto box = dialogs.messages().first();
     QCOMPARE(box.text, QStringLiteral("You've selected too many files to add.\r\r"
                                       "Please try adding via the \"Add All\" button."));
     QCOMPARE(box.title, QStringLiteral("Quillmoor"));

@@ -1,16 +1,36 @@
 #include "support/PdfText.h"
 
-#include <QProcess>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QTemporaryFile>
+
+namespace {
+
+// Loading from a file is synchronous; loading from a device is not.
+bool load(QPdfDocument &document, QTemporaryFile &file, const QByteArray &pdf)
+{
+    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
+        return false;
+    return document.load(file.fileName()) == QPdfDocument::Error::None;
+}
+
+} // namespace
 
 QString pdfText(const QByteArray &pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-"), QStringLiteral("-")});
-    if (!process.waitForStarted())
+    QTemporaryFile file;
+    QPdfDocument document;
+    if (!load(document, file, pdf))
         return QString();
-    process.write(pdf);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    QStringList pages;
+    for (int page = 0; page < document.pageCount(); ++page)
+        pages << document.getAllText(page).text();
+    return pages.join(QLatin1Char('\n'));
+}
+
+int pdfPageCount(const QByteArray &pdf)
+{
+    QTemporaryFile file;
+    QPdfDocument document;
+    return load(document, file, pdf) ? document.pageCount() : 0;
 }

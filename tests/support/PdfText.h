@@ -3,5 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-// The text of a PDF as pdftotext reads it; empty when it cannot be read.
+// The text of a PDF, page after page, read in-process; empty when it
+// cannot be read.
 QString pdfText(const QByteArray &pdf);
+
+// The number of pages of a PDF; 0 when it cannot be read.
+int pdfPageCount(const QByteArray &pdf);

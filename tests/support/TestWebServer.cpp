@@ -62,7 +62,7 @@ void TestWebServer::serve(QTcpSocket *socket)
         m_held.append(socket);
     if (!reply.answers)
         return;
-    QTimer::singleShot(reply.delayMs, socket, [socket, reply] {
+    QTimer::singleShot(reply.delayMs, socket, [this, socket, reply, path] {
         const QByteArray reason = reply.status == 200 ? "OK" : "Error";
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + reason +
                           "\r\nContent-Type: " + reply.contentType +
@@ -72,6 +72,8 @@ void TestWebServer::serve(QTcpSocket *socket)
                     "\r\nConnection: close\r\n";
         socket->write(head + "\r\n");
         socket->write(reply.body);
+        socket->flush();
+        emit replied(path);
         if (reply.finishes)
             socket->disconnectFromHost();
     });

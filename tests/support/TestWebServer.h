@@ -36,6 +36,10 @@ public:
 
     static Reply page(const QByteArray &body);
 
+signals:
+    // A reply for the path has been written out.
+    void replied(const QByteArray &path);
+
 private:
     void serve(QTcpSocket *socket);
 
