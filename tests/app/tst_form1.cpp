@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class FormFixture1 : public QObject
+class TestForm1 : public QObject
 {
     Q_OBJECT
 private slots:
@@ -37,7 +37,7 @@ private slots:
     void closeRunsEventsAndEndsTheProgram();
 };
 
-void FormFixture1::controls_data()
+void TestForm1::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -113,7 +113,7 @@ static QString captionOf(QWidget *widget)
     return QString();
 }
 
-void FormFixture1::controls()
+void TestForm1::controls()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
@@ -128,7 +128,7 @@ void FormFixture1::controls()
     QCOMPARE(widget->geometry(), geometry);
 }
 
-void FormFixture1::fonts()
+void TestForm1::fonts()
 {
     FormFixture test;
     Form1 &form = test.form();
@@ -152,7 +152,7 @@ void FormFixture1::fonts()
              QStringLiteral("Liberation Sans"));
 }
 
-void FormFixture1::windowLook()
+void TestForm1::windowLook()
 {
     FormFixture test;
     Form1 &form = test.form();
@@ -176,7 +176,7 @@ void FormFixture1::windowLook()
     QVERIFY(test.dialogs.shown().isEmpty());
 }
 
-void FormFixture1::tabOrderStartsAtTheList()
+void TestForm1::tabOrderStartsAtTheList()
 {
     FormFixture test;
     Form1 &form = test.form();
@@ -199,7 +199,7 @@ void FormFixture1::tabOrderStartsAtTheList()
     QCOMPARE(form.focusWidget(), static_cast<QWidget *>(control<PrintList>(form, "ListView1")));
 }
 
-void FormFixture1::listColumnAndHint()
+void TestForm1::listColumnAndHint()
 {
     FormFixture test;
     Form1 &form = test.form();
@@ -216,7 +216,7 @@ void FormFixture1::listColumnAndHint()
     QCOMPARE(list->EntryCount(), 0);
 }
 
-void FormFixture1::firstStartShowsAndStoresPause()
+void TestForm1::firstStartShowsAndStoresPause()
 {
     FormFixture test;
     QCOMPARE(control<QLineEdit>(test.form(), "Text2")->text(), QString());
@@ -225,7 +225,7 @@ void FormFixture1::firstStartShowsAndStoresPause()
     QCOMPARE(test.settings().read("Text2", QStringLiteral("unset")), QStringLiteral("0"));
 }
 
-void FormFixture1::laterStartShowsStoredPauseExactly()
+void TestForm1::laterStartShowsStoredPauseExactly()
 {
     QTemporaryDir dir;
     const QString settingsPath = dir.filePath("Tarnwick.ini");
@@ -239,7 +239,7 @@ void FormFixture1::laterStartShowsStoredPauseExactly()
     QCOMPARE(control<QLineEdit>(second.form(), "Text2")->text(), QStringLiteral(" abc "));
 }
 
-void FormFixture1::pauseTypedIsStoredAtEveryChange()
+void TestForm1::pauseTypedIsStoredAtEveryChange()
 {
     FormFixture test;
     test.form().Form_Load();
@@ -250,7 +250,7 @@ void FormFixture1::pauseTypedIsStoredAtEveryChange()
     QCOMPARE(test.settings().read("Text2", 0), QStringLiteral("1"));
 }
 
-void FormFixture1::unwritableSettingsAreReportedOnce()
+void TestForm1::unwritableSettingsAreReportedOnce()
 {
     QTemporaryDir dir;
     QFile blocker(dir.filePath("blocked"));
@@ -270,7 +270,7 @@ void FormFixture1::unwritableSettingsAreReportedOnce()
     QCOMPARE(test.settings().read("Text2", 0), QStringLiteral("12"));
 }
 
-void FormFixture1::skin_data()
+void TestForm1::skin_data()
 {
     QTest::addColumn<QString>("skin"); // "" for none, "dir" for a folder of that name
     QTest::addColumn<bool>("skinned");
@@ -279,7 +279,7 @@ void FormFixture1::skin_data()
     QTest::newRow("present") << "QPushButton { color: rgb(1, 2, 3); }" << true;
 }
 
-void FormFixture1::skin()
+void TestForm1::skin()
 {
     QFETCH(QString, skin);
     QFETCH(bool, skinned);
@@ -304,7 +304,7 @@ void FormFixture1::skin()
     QVERIFY(test.dialogs.shown().isEmpty());
 }
 
-void FormFixture1::pointerPicture_data()
+void TestForm1::pointerPicture_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: no file
     QTest::addColumn<bool>("reported");
@@ -313,41 +313,13 @@ void FormFixture1::pointerPicture_data()
     QTest::newRow("not a picture") << QByteArray("not a cursor") << true << false;
 
     // A 2 x 2 cursor file with its hot spot at (1, 1).
-    QByteArray cur;
-    auto put16 = [&](int v) { cur.append(char(v & 0xff)).append(char(v >> 8)); };
-    auto put32 = [&](int v) {
-        put16(v & 0xffff);
-        put16(v >> 16);
-    };
-    put16(0);
-    put16(2);
-    put16(1);
-    cur.append(char(2)).append(char(2)).append(char(0)).append(char(0));
-    put16(1);
-    put16(1);
-    put32(40 + 8 + 8 + 8);
-    put32(22);
-    put32(40);
-    put32(2);
-    put32(4);
-    put16(1);
-    put16(1);
-    put32(0);
-    put32(0);
-    put32(0);
-    put32(0);
-    put32(0);
-    put32(0);
-    put32(0);
-    put32(0xffffff); // palette: black, white
-    put32(0x40000000);
-    put32(0x80000000); // XOR rows
-    put32(0);
-    put32(0); // AND rows
+    QFile cursorFile(QFINDTESTDATA("data/hand-2x2.cur"));
+    QVERIFY(cursorFile.open(QIODevice::ReadOnly));
+    const QByteArray cur = cursorFile.readAll();
     QTest::newRow("cursor file") << cur << false << true;
 }
 
-void FormFixture1::pointerPicture()
+void TestForm1::pointerPicture()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, reported);
@@ -382,7 +354,7 @@ void FormFixture1::pointerPicture()
     QCOMPARE(test.form().cursor().shape(), Qt::ArrowCursor);
 }
 
-void FormFixture1::webSiteOnOneStartInAHundred()
+void TestForm1::webSiteOnOneStartInAHundred()
 {
     FormFixture opens;
     opens.randomValue = 0.065;
@@ -395,7 +367,7 @@ void FormFixture1::webSiteOnOneStartInAHundred()
     QVERIFY(stays.opener.opened.isEmpty());
 }
 
-void FormFixture1::closeRunsEventsAndEndsTheProgram()
+void TestForm1::closeRunsEventsAndEndsTheProgram()
 {
     FormFixture test;
     Form1 &form = test.form();
@@ -410,5 +382,5 @@ void FormFixture1::closeRunsEventsAndEndsTheProgram()
     QVERIFY(test.dialogs.shown().isEmpty());
 }
 
-QUILLMOOR_WEBENGINE_TEST_MAIN(FormFixture1)
+QUILLMOOR_WEBENGINE_TEST_MAIN(TestForm1)
 #include "tst_form1.moc"
