@@ -42,7 +42,7 @@ void TestCupsPrinters::withoutSchedulerThereIsNoPrinter()
         printers.printPdf("%PDF-1.4", "title");
         QFAIL("no error raised");
     } catch (const AppError &error) {
-        QCOMPARE(error.number(), 482);
+        QCOMPARE(error.number(), int(AppError::PrinterError));
         QCOMPARE(error.description(), QStringLiteral("The print service cannot be reached"));
     }
 }
