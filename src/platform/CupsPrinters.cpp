@@ -28,9 +28,12 @@ struct DestDeleter
 };
 using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
 
-DestPtr defaultDest()
+// The named destination (a printer or a class) with the user's saved
+// options for it; the user's default for an empty name.
+DestPtr destination(const QByteArray &name)
 {
-    return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
+    return DestPtr(
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.isEmpty() ? nullptr : name.constData(), nullptr));
 }
 
 bool serviceUnreachable()
@@ -95,18 +98,33 @@ QPageSize paperSizeOf(cups_dest_t *dest)
                      QString::fromUtf8(size.media), QPageSize::FuzzyMatch);
 }
 
-int submitJob(const QByteArray &pdf, const QByteArray &name)
+int submitJob(const QByteArray &pdf, const QByteArray &name, const CupsPrinters::JobSettings &settings)
 {
-    const DestPtr dest = defaultDest();
+    const DestPtr dest = destination(settings.destination.toUtf8());
     if (!dest) {
         if (!schedulerTakesConnections())
             throw AppError(AppError::PrinterError,
                            QStringLiteral("The print service cannot be reached"));
         throw AppError(AppError::PrinterError,
-                       QStringLiteral("The printer is not available: no default printer is set, "
-                                      "or it has been removed"));
+                       settings.destination.isEmpty()
+                           ? QStringLiteral("The printer is not available: no default printer "
+                                            "is set, or it has been removed")
+                           : QStringLiteral("The printer is not available: ") +
+                                 settings.destination);
     }
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, dest->name, name.constData(), 0, nullptr);
+    // As lp does: the destination's saved options first, the given ones over them.
+    int optionCount = 0;
+    cups_option_t *options = nullptr;
+    if (settings.savedOptions) {
+        for (int i = 0; i < dest->num_options; ++i)
+            optionCount = cupsAddOption(dest->options[i].name, dest->options[i].value,
+                                        optionCount, &options);
+    }
+    for (const auto &[optionName, value] : settings.options)
+        optionCount = cupsAddOption(optionName.constData(), value.constData(), optionCount, &options);
+    const int job =
+        cupsCreateJob(CUPS_HTTP_DEFAULT, dest->name, name.constData(), optionCount, options);
+    cupsFreeOptions(optionCount, options);
     if (job == 0)
         raiseCupsError(QStringLiteral("The printer refused the job"));
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, dest->name, job, name.constData(), CUPS_FORMAT_PDF,
@@ -125,6 +143,54 @@ int submitJob(const QByteArray &pdf, const QByteArray &name)
 } // namespace
 
 CupsPrinters::CupsPrinters(std::chrono::milliseconds answerLimit) : m_answerLimit(answerLimit) {}
+
+bool CupsPrinters::destinationExists(const QString &name)
+{
+    return callOffThread<bool>(m_answerLimit,
+                               [name = name.toUtf8()] { return bool(destination(name)); })
+        .value_or(false);
+}
+
+QString CupsPrinters::jobState(int jobId)
+{
+    return callOffThread<QString>(m_answerLimit,
+                                  [jobId] {
+                                      cups_job_t *jobs = nullptr;
+                                      const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs,
+                                                                     nullptr, 0,
+                                                                     CUPS_WHICHJOBS_ALL);
+                                      QString state;
+                                      for (int i = 0; i < count; ++i) {
+                                          if (jobs[i].id == jobId)
+                                              state = jobStateName(jobs[i].state);
+                                      }
+                                      cupsFreeJobs(count, jobs);
+                                      return state;
+                                  })
+        .value_or(QString());
+}
+
+QString CupsPrinters::jobStateName(int state)
+{
+    switch (state) {
+    case IPP_JSTATE_PENDING:
+        return QStringLiteral("pending");
+    case IPP_JSTATE_HELD:
+        return QStringLiteral("held");
+    case IPP_JSTATE_PROCESSING:
+        return QStringLiteral("processing");
+    case IPP_JSTATE_STOPPED:
+        return QStringLiteral("stopped");
+    case IPP_JSTATE_CANCELED:
+        return QStringLiteral("canceled");
+    case IPP_JSTATE_ABORTED:
+        return QStringLiteral("aborted");
+    case IPP_JSTATE_COMPLETED:
+        return QStringLiteral("completed");
+    default:
+        return QString();
+    }
+}
 
 Printers::Readiness CupsPrinters::readiness()
 {
@@ -145,7 +211,7 @@ QString CupsPrinters::defaultPrinterName()
 {
     return callOffThread<QString>(m_answerLimit,
                                   [] {
-                                      const DestPtr dest = defaultDest();
+                                      const DestPtr dest = destination(QByteArray());
                                       return dest ? QString::fromUtf8(dest->name) : QString();
                                   })
         .value_or(QString());
@@ -170,8 +236,8 @@ void CupsPrinters::SetDefaultPrinterByName(const QString &name)
 QPageSize CupsPrinters::defaultPaperSize()
 {
     return callOffThread<QPageSize>(m_answerLimit,
-                                    [] {
-                                        const DestPtr dest = defaultDest();
+                                    [name = m_settings.destination.toUtf8()] {
+                                        const DestPtr dest = destination(name);
                                         return dest ? paperSizeOf(dest.get())
                                                     : QPageSize(QPageSize::A4);
                                     })
@@ -192,8 +258,10 @@ QByteArray CupsPrinters::jobTitle(const QString &title)
 
 int CupsPrinters::printPdf(const QByteArray &pdf, const QString &title)
 {
-    const auto job = callOffThread<int>(
-        m_answerLimit, [pdf, name = jobTitle(title)] { return submitJob(pdf, name); });
+    const auto job =
+        callOffThread<int>(m_answerLimit, [pdf, name = jobTitle(title), settings = m_settings] {
+            return submitJob(pdf, name, settings);
+        });
     if (!job)
         raiseNoAnswer(m_answerLimit);
     return *job;

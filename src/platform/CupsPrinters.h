@@ -2,7 +2,10 @@
 
 #include "platform/Printers.h"
 
+#include <QList>
+
 #include <chrono>
+#include <utility>
 
 // Printers through the CUPS scheduler the user's client configuration names.
 // Every call to the scheduler runs off the window's thread and is given up
@@ -14,6 +17,28 @@ public:
     static constexpr std::chrono::seconds AnswerLimit{20};
 
     explicit CupsPrinters(std::chrono::milliseconds answerLimit = AnswerLimit);
+
+    // Where the jobs go and with which options. The window keeps the
+    // defaults: the user's default printer, no options of its own.
+    struct JobSettings
+    {
+        // A printer or a class; "" for the user's default.
+        QString destination;
+        // Passed as lp passes -o NAME=VALUE, over the saved options.
+        QList<std::pair<QByteArray, QByteArray>> options;
+        // Whether the destination's saved options (lpoptions) apply first.
+        bool savedOptions = false;
+    };
+    void setJobSettings(const JobSettings &settings) { m_settings = settings; }
+
+    // Whether the print service knows the destination; false when it cannot be asked.
+    bool destinationExists(const QString &name);
+
+    // The job's state as the print service tells it: "pending", "held",
+    // "processing", "stopped", "canceled", "aborted" or "completed"; ""
+    // when it does not know the job or cannot be asked.
+    QString jobState(int jobId);
+    static QString jobStateName(int state);
 
     Readiness readiness() override;
     QStringList printerNames() override;
@@ -28,4 +53,5 @@ public:
 
 private:
     std::chrono::milliseconds m_answerLimit;
+    JobSettings m_settings;
 };

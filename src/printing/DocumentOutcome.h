@@ -1,15 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 // What became of one entry: whether its document loaded, and whether the
 // print service accepted a job for it.
 struct DocumentOutcome
 {
+    // The address the entry was loaded from.
+    QUrl url;
     // The document finished loading within the load limit.
     bool loaded = false;
-    // Why it did not, for a report; empty when it did.
+    // Why it did not, for a person; empty when it did.
     QString loadProblem;
+    // The same as a short code for reports: "not-found", "http-404",
+    // "timeout", "refused", "not-responding", "load-failed"; empty when loaded.
+    QString loadReason;
     // The print service's id of the accepted job; 0 when none was accepted.
     int jobId = 0;
     // Why no job was accepted; empty when one was.

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -63,6 +64,11 @@ HiddenWebPage &DocumentPrinter::page()
             m_loadFinished = true;
             m_loadSucceeded = ok;
         });
+        connect(m_webBrowser1.get(), &QWebEnginePage::loadingChanged, this,
+                [this](const QWebEngineLoadingInfo &info) {
+                    if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+                        m_loadFailure = failureReason(info);
+                });
         // A renderer that died (out of memory on a huge page) answers nothing
         // more: the waits for it end at once.
         connect(m_webBrowser1.get(), &QWebEnginePage::renderProcessTerminated, this, [this] {
@@ -130,10 +136,38 @@ QUrl DocumentPrinter::urlForEntry(const QString &entryText)
     return url;
 }
 
+QString DocumentPrinter::failureReason(const QWebEngineLoadingInfo &info)
+{
+    const int fileNotFound = -6; // the engine's code for a missing file
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        return QStringLiteral("http-%1").arg(info.errorCode());
+    if (info.errorCode() == fileNotFound)
+        return QStringLiteral("not-found");
+    return QStringLiteral("load-failed");
+}
+
+DocumentPrinter::RenderedDocument DocumentPrinter::render(const QString &entryText)
+{
+    RenderedDocument rendered;
+    DocumentOutcome &outcome = rendered.outcome;
+    outcome.url = urlForEntry(entryText);
+    Navigate(entryText);
+    waitForDocument(outcome);
+    try {
+        rendered.pdf = renderPdf();
+    } catch (const AppError &error) {
+        outcome.jobProblem = error.description();
+    }
+    if (m_pageSpent)
+        releasePage();
+    return rendered;
+}
+
 DocumentOutcome DocumentPrinter::DoItByFile(const QString &entryText)
 {
     GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.APrint.DoItByFile "));
     DocumentOutcome outcome;
+    outcome.url = urlForEntry(entryText);
     guard.step(100, [&] { Navigate(entryText); });
     guard.step(104, [&] { waitForDocument(outcome); });
     guard.step(112, [&] {
@@ -156,6 +190,7 @@ void DocumentPrinter::Navigate(const QString &entryText)
     ++m_generation;
     m_loadFinished = false;
     m_loadSucceeded = false;
+    m_loadFailure.clear();
     const QUrl url = urlForEntry(entryText);
     HiddenWebPage &browser = page();
     m_navigatedAt = QDateTime::currentDateTimeUtc();
@@ -169,19 +204,25 @@ void DocumentPrinter::waitForDocument(DocumentOutcome &outcome)
     const bool finished = waitForLoad(wait);
     if (m_rendererGone) {
         outcome.loadProblem = QStringLiteral("The web engine could not hold the document");
+        outcome.loadReason = QStringLiteral("not-responding");
     } else if (!finished) {
         m_pageSpent = true;
         page().triggerAction(QWebEnginePage::Stop);
         outcome.loadProblem =
             QStringLiteral("The document did not load within %1 seconds").arg(seconds(m_loadLimit));
+        outcome.loadReason = QStringLiteral("timeout");
     } else if (!m_loadSucceeded) {
         outcome.loadProblem = QStringLiteral("The document could not be loaded");
+        outcome.loadReason =
+            m_loadFailure.isEmpty() ? QStringLiteral("load-failed") : m_loadFailure;
     }
     if (!committedSinceNavigate()) {
         // Nothing new is shown (no answer yet, a download, a refused
         // address): never print the previous document again in its place.
-        if (outcome.loadProblem.isEmpty())
+        if (outcome.loadProblem.isEmpty()) {
             outcome.loadProblem = QStringLiteral("The address shows no document");
+            outcome.loadReason = QStringLiteral("refused");
+        }
         showEmptyPage();
         return;
     }
@@ -195,8 +236,10 @@ void DocumentPrinter::waitForDocument(DocumentOutcome &outcome)
     // Otherwise whatever of the new document has arrived is printed.
     if (m_pageSpent && !rendererAnswers()) {
         outcome.loaded = false;
-        if (!m_rendererGone)
+        if (!m_rendererGone) {
             outcome.loadProblem = QStringLiteral("The document does not respond");
+            outcome.loadReason = QStringLiteral("not-responding");
+        }
         showEmptyPage();
     }
 }

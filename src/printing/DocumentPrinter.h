@@ -14,6 +14,7 @@ class BoundedWait;
 class Dialogs;
 class HiddenWebPage;
 class Printers;
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 
 // Prints one entry of the list: loads it into the hidden browser, waits
@@ -39,6 +40,17 @@ public:
 
     DocumentOutcome DoItByFile(const QString &entryText);
 
+    // A document loaded and rendered, not printed: for the command line.
+    struct RenderedDocument
+    {
+        DocumentOutcome outcome;
+        // Empty when it could not be rendered (outcome.jobProblem says why).
+        QByteArray pdf;
+    };
+    // Loads and renders one entry by the same rules as DoItByFile, and
+    // shows nothing: what went wrong is in the outcome.
+    RenderedDocument render(const QString &entryText);
+
     // Lets the hidden page and its renderer go, as at the end of a run; the
     // next entry starts a fresh one.
     void releasePage();
@@ -60,6 +72,7 @@ private:
     bool committedSinceNavigate() const;
     void endRenderer();
     bool rendererAnswers();
+    static QString failureReason(const QWebEngineLoadingInfo &info);
     void showEmptyPage();
     QByteArray renderPdf();
 
@@ -72,6 +85,7 @@ private:
     std::chrono::milliseconds m_renderLimit;
     bool m_loadFinished = false;
     bool m_loadSucceeded = false;
+    QString m_loadFailure;
     // A limit passed while this page worked: it goes after this entry.
     bool m_pageSpent = false;
     bool m_rendererGone = false;

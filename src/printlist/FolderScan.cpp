@@ -173,6 +173,23 @@ QStringList FolderScan::ListFolderFiles(const QString &folder, const QString &pa
 void FolderScan::appendFolderFiles(const QStringList &folders, const QString &pattern,
                                    PrintList &list, GuardedRoutine &guard)
 {
+    forEachFolderFile(folders, pattern, guard, [&](const QString &path) {
+        guard.step(138, [&] { list.AppendEntry(path); });
+    });
+}
+
+QStringList FolderScan::folderFiles(const QStringList &folders, const QString &pattern,
+                                    GuardedRoutine &guard)
+{
+    QStringList paths;
+    forEachFolderFile(folders, pattern, guard, [&](const QString &path) { paths.append(path); });
+    return paths;
+}
+
+void FolderScan::forEachFolderFile(const QStringList &folders, const QString &pattern,
+                                   GuardedRoutine &guard,
+                                   const std::function<void(const QString &)> &take)
+{
     for (const QString &element : folders) {
         const QString folder = element.left(element.size() - 1);
         QStringList names;
@@ -185,7 +202,7 @@ void FolderScan::appendFolderFiles(const QStringList &folders, const QString &pa
                 continue;
             if (guard.test(136, [&] { return m_fileSystem.attributes(path) == HiddenArchiveFile; }))
                 continue;
-            guard.step(138, [&] { list.AppendEntry(CleanPath(path)); });
+            take(CleanPath(path));
         }
     }
 }

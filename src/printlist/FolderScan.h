@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <functional>
 
 class Dialogs;
 class GuardedRoutine;
@@ -35,6 +36,10 @@ public:
     void appendFolderFiles(const QStringList &folders, const QString &pattern, PrintList &list,
                            GuardedRoutine &guard);
 
+    // The same files as paths, for a caller without a print list.
+    QStringList folderFiles(const QStringList &folders, const QString &pattern,
+                            GuardedRoutine &guard);
+
     bool IsExistingFile(const QString &path) { return m_fileSystem.isExistingFile(path); }
     bool IsExistingFolder(const QString &path) { return m_fileSystem.isExistingFolder(path); }
 
@@ -51,6 +56,8 @@ public:
 
 private:
     bool isHiddenSystemFolder(const QString &folder);
+    void forEachFolderFile(const QStringList &folders, const QString &pattern,
+                           GuardedRoutine &guard, const std::function<void(const QString &)> &take);
 
     Dialogs &m_dialogs;
     FileSystem &m_fileSystem;

@@ -1,0 +1,197 @@
+#include "cli/PrintOptions.h"
+
+#include "cli/ConsoleDialogs.h"
+#include "core/AppError.h"
+#include "core/GuardedRoutine.h"
+#include "platform/PosixFileSystem.h"
+#include "printlist/FolderScan.h"
+#include "printlist/ListFileText.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+const int UsageError = 2;
+
+PrintOptions::Parsed usageError(const QString &message)
+{
+    PrintOptions::Parsed parsed;
+    parsed.finished = true;
+    parsed.status = UsageError;
+    parsed.message = QCoreApplication::applicationName() + QLatin1String(": ") + message +
+                     QLatin1String("\nTry '") + QCoreApplication::applicationName() +
+                     QLatin1String(" --help' for more information.\n");
+    return parsed;
+}
+
+// Seconds as a whole number of milliseconds; -1 when the text is no number
+// of seconds from 0 to one day.
+int milliseconds(const QString &text)
+{
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > 86400)
+        return -1;
+    return int(std::lround(seconds * 1000));
+}
+
+QStringList listEntries(const QString &path, QString *error)
+{
+    QByteArray bytes;
+    if (path == QLatin1String("-")) {
+        QFile input;
+        if (!input.open(stdin, QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read standard input");
+            return {};
+        }
+        bytes = input.readAll();
+    } else {
+        try {
+            bytes = PosixFileSystem().readWholeFile(path);
+        } catch (const AppError &failure) {
+            *error = QStringLiteral("cannot read list file: ") + failure.description();
+            return {};
+        }
+    }
+    ListFileText text(bytes);
+    QStringList entries;
+    while (!text.atEnd())
+        entries += text.nextEntries(4096);
+    return entries;
+}
+
+QStringList folderEntries(const QString &folder, const QString &extension, QString *error)
+{
+    PosixFileSystem fileSystem;
+    if (!fileSystem.isExistingFolder(folder)) {
+        *error = QStringLiteral("no such folder: ") + folder;
+        return {};
+    }
+    ConsoleDialogs dialogs;
+    FolderScan scan(dialogs, fileSystem);
+    QString root = folder;
+    while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    QStringList folders{root == QLatin1String("/") ? root : root + QLatin1Char('/')};
+    scan.GetSubDirectories2016(folders, true);
+    GuardedRoutine guard(dialogs, QStringLiteral("in the folder scan "));
+    return scan.folderFiles(folders, QStringLiteral("*.") + extension, guard);
+}
+
+} // namespace
+
+PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Prints HTML documents, local files and web addresses, through CUPS."));
+    const QCommandLineOption list(
+        {"l", "list"}, "Prints every line of FILE as an entry ('-': standard input).", "FILE");
+    const QCommandLineOption folder(
+        "folder", "Prints every file of the extension in DIR and its sub-folders.", "DIR");
+    const QCommandLineOption extension("extension", "The extension of --folder (default htm).",
+                                       "EXT", "htm");
+    const QCommandLineOption printer(
+        {"d", "printer"}, "The CUPS destination, a printer or a class (default: yours).", "NAME");
+    const QCommandLineOption copies({"n", "copies"}, "Copies of each document.", "N");
+    const QCommandLineOption option("o", "A CUPS job option, as lp takes it.", "NAME=VALUE");
+    const QCommandLineOption pause("pause", "Pause after each document.", "SECONDS");
+    const QCommandLineOption timeout("timeout", "The load limit of each entry (default 60).",
+                                     "SECONDS", "60");
+    const QCommandLineOption onError(
+        "on-error", "An entry that cannot be loaded is reported and skipped, or printed as shown.",
+        "skip|print", "skip");
+    const QCommandLineOption wait("wait", "Follows every job until the print service finishes it.");
+    const QCommandLineOption pdfDir(
+        "pdf-dir",
+        "Writes each document as a PDF into DIR instead of printing it (with --printer: as well).",
+        "DIR");
+    const QCommandLineOption report("report", "Writes one JSON object per entry into FILE.",
+                                    "FILE");
+    const QCommandLineOption quiet({"q", "quiet"}, "Shows no progress.");
+    parser.addOptions({list, folder, extension, printer, copies, option, pause, timeout, onError,
+                       wait, pdfDir, report, quiet});
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("ENTRY"),
+                                 QStringLiteral("A local path or a web address."), "[ENTRY...]");
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        Parsed parsed;
+        parsed.finished = true;
+        parsed.message = parser.helpText();
+        return parsed;
+    }
+    if (parser.isSet(version)) {
+        Parsed parsed;
+        parsed.finished = true;
+        parsed.message = QCoreApplication::applicationName() + QLatin1Char(' ') +
+                         QCoreApplication::applicationVersion() + QLatin1Char('\n');
+        return parsed;
+    }
+
+    Parsed parsed;
+    PrintOptions &options = parsed.options;
+    options.printer = parser.value(printer);
+    options.pdfDir = parser.value(pdfDir);
+    options.printing = parser.isSet(printer) || !parser.isSet(pdfDir);
+    options.reportFile = parser.value(report);
+    options.quiet = parser.isSet(quiet);
+    options.wait = parser.isSet(wait);
+    if (parser.isSet(printer) && options.printer.isEmpty())
+        return usageError(QStringLiteral("--printer needs a destination name"));
+    if (parser.isSet(copies)) {
+        bool ok = false;
+        const int count = parser.value(copies).toInt(&ok);
+        if (!ok || count < 1 || count > 9999)
+            return usageError(QStringLiteral("invalid --copies value: ") + parser.value(copies));
+        options.jobOptions.append({"copies", QByteArray::number(count)});
+    }
+    for (const QString &value : parser.values(option)) {
+        const qsizetype equals = value.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            return usageError(QStringLiteral("invalid -o value (NAME=VALUE): ") + value);
+        options.jobOptions.append({value.left(equals).toUtf8(), value.mid(equals + 1).toUtf8()});
+    }
+    if (parser.isSet(pause)) {
+        options.pauseMilliseconds = milliseconds(parser.value(pause));
+        if (options.pauseMilliseconds < 0)
+            return usageError(QStringLiteral("invalid --pause value: ") + parser.value(pause));
+    }
+    options.timeoutMilliseconds = milliseconds(parser.value(timeout));
+    if (options.timeoutMilliseconds <= 0)
+        return usageError(QStringLiteral("invalid --timeout value: ") + parser.value(timeout));
+    const QString errorMode = parser.value(onError);
+    if (errorMode == QLatin1String("skip"))
+        options.onError = OnError::Skip;
+    else if (errorMode == QLatin1String("print"))
+        options.onError = OnError::Print;
+    else
+        return usageError(QStringLiteral("invalid --on-error value (skip or print): ") + errorMode);
+    if (options.wait && !options.printing)
+        return usageError(QStringLiteral("--wait follows print jobs: it needs printing"));
+    if (parser.isSet(extension) && !parser.isSet(folder))
+        return usageError(QStringLiteral("--extension goes with --folder"));
+
+    options.entries = parser.positionalArguments();
+    QString error;
+    for (const QString &file : parser.values(list)) {
+        options.entries += listEntries(file, &error);
+        if (!error.isEmpty())
+            return usageError(error);
+    }
+    for (const QString &dir : parser.values(folder)) {
+        options.entries += folderEntries(dir, parser.value(extension), &error);
+        if (!error.isEmpty())
+            return usageError(error);
+    }
+    if (options.entries.isEmpty())
+        return usageError(QStringLiteral("no entries to print"));
+    return parsed;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+// What the command line of quillmoor-print asks for, read and checked.
+struct PrintOptions
+{
+    enum class OnError { Skip, Print };
+
+    QStringList entries;  // in the order given: entries, then list files, then folders
+    QString printer;      // "" for the user's default destination
+    bool printing = true; // false when only --pdf-dir was asked for
+    QList<std::pair<QByteArray, QByteArray>> jobOptions; // -n and -o, in order
+    int pauseMilliseconds = 0;
+    int timeoutMilliseconds = 60000;
+    OnError onError = OnError::Skip;
+    bool wait = false;
+    QString pdfDir;
+    QString reportFile;
+    bool quiet = false;
+
+    // Reads the arguments (the program name first). List files ("-" is
+    // standard input) and folders are read here, so a bad one is a usage
+    // error too.
+    struct Parsed;
+    static Parsed parse(const QStringList &arguments);
+};
+
+// The result of reading a command line: options, or what to print and
+// with which exit status (help, version, or a usage error).
+struct PrintOptions::Parsed
+{
+    PrintOptions options;
+    bool finished = false; // nothing to print: write the message, exit with the status
+    int status = 0;
+    QString message;
+};

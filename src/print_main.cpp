@@ -1,0 +1,33 @@
+#include "cli/BatchPrint.h"
+#include "cli/PrintOptions.h"
+#include "platform/CupsPrinters.h"
+
+#include <QGuiApplication>
+
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    // A program for scripts and timers: it needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What the toolkit and the pages log is noise in a script's output;
+    // QUILLMOOR_PRINT_DEBUG keeps it.
+    if (qEnvironmentVariableIsEmpty("QUILLMOOR_PRINT_DEBUG"))
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillmoor-print"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMOOR_VERSION));
+
+    const PrintOptions::Parsed parsed = PrintOptions::parse(QCoreApplication::arguments());
+    if (parsed.finished) {
+        std::fputs(qPrintable(parsed.message), parsed.status == 0 ? stdout : stderr);
+        return parsed.status;
+    }
+    std::signal(SIGINT, [](int) { BatchPrint::requestStop(); });
+    std::signal(SIGTERM, [](int) { BatchPrint::requestStop(); });
+    CupsPrinters printers;
+    return BatchPrint(parsed.options, printers).run();
+}

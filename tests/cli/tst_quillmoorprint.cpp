@@ -1,0 +1,296 @@
+#include "support/PdfText.h"
+#include "support/TestWebServer.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+// quillmoor-print as a script runs it, against a real CUPS scheduler with
+// capture queues and a class of two, and pages served by the test itself.
+class TestQuillmoorPrint : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void mixedListPrintsWhatLoadsInOrder();
+    void jobOptionsReachTheJob();
+    void waitFollowsJobsToTheEnd();
+    void pdfDirNeedsNoPrinter();
+    void badCommandLines_data();
+    void badCommandLines();
+    void noPrinterExitsBeforeRendering();
+    void classSpreadsJobsOverItsQueues();
+
+private:
+    struct Result
+    {
+        int status = -1;
+        QString errors;
+    };
+    // Runs the program while this test's event loop keeps serving pages.
+    Result runPrint(const QStringList &arguments, const QByteArray &cupsServer = QByteArray());
+    static bool administer(const QString &program, const QStringList &arguments);
+    QStringList captured(const QString &queue, const QString &suffix = "pdf") const;
+    QByteArray capturedFile(const QString &queue, const QString &name) const;
+    QList<QJsonObject> report(const QString &path) const;
+    QString writePage(const QString &name, const QString &marker);
+
+    QTemporaryDir m_dir;
+    QString m_queueA;
+    QString m_queueB;
+    QString m_class;
+};
+
+bool TestQuillmoorPrint::administer(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    if (geteuid() == 0)
+        process.start(program, arguments);
+    else
+        process.start("sudo", QStringList{"-n", program} + arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+void TestQuillmoorPrint::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // The user's lpoptions of this test only: the machine's stay as they are.
+    qputenv("CUPS_SERVERROOT", m_dir.filePath("client").toLocal8Bit());
+    qputenv("HOME", m_dir.filePath("home").toLocal8Bit());
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+    QVERIFY(QDir().mkpath(m_dir.filePath("client")));
+    QVERIFY(QDir().mkpath(m_dir.filePath("home")));
+    const QString suffix = QString::number(getpid());
+    m_queueA = "quillmoor-cli-a-" + suffix;
+    m_queueB = "quillmoor-cli-b-" + suffix;
+    m_class = "quillmoor-cli-class-" + suffix;
+    for (const QString &queue : {m_queueA, m_queueB}) {
+        const QString folder = m_dir.filePath(queue);
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::WriteOther | QFileDevice::ExeOther);
+        QVERIFY(administer("lpadmin", {"-p", queue, "-E", "-v", "quillmoor-capture:" + folder}));
+        QVERIFY(administer("lpadmin", {"-p", queue, "-c", m_class}));
+    }
+    QVERIFY(administer("cupsenable", {m_class}));
+    QVERIFY(administer("cupsaccept", {m_class}));
+}
+
+void TestQuillmoorPrint::cleanupTestCase()
+{
+    administer("lpadmin", {"-x", m_class});
+    for (const QString &queue : {m_queueA, m_queueB})
+        administer("lpadmin", {"-x", queue});
+}
+
+TestQuillmoorPrint::Result TestQuillmoorPrint::runPrint(const QStringList &arguments,
+                                                        const QByteArray &cupsServer)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!cupsServer.isEmpty())
+        environment.insert("CUPS_SERVER", QString::fromLocal8Bit(cupsServer));
+    process.setProcessEnvironment(environment);
+    QEventLoop loop;
+    connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    process.start(QStringLiteral(QUILLMOOR_PRINT_PROGRAM), arguments);
+    loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QStringList TestQuillmoorPrint::captured(const QString &queue, const QString &suffix) const
+{
+    return QDir(m_dir.filePath(queue)).entryList({"job-*." + suffix}, QDir::Files, QDir::Name);
+}
+
+QByteArray TestQuillmoorPrint::capturedFile(const QString &queue, const QString &name) const
+{
+    QFile file(m_dir.filePath(queue + "/" + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QJsonObject> TestQuillmoorPrint::report(const QString &path) const
+{
+    QFile file(path);
+    QList<QJsonObject> lines;
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.isEmpty())
+            lines << QJsonDocument::fromJson(line).object();
+    }
+    return lines;
+}
+
+QString TestQuillmoorPrint::writePage(const QString &name, const QString &marker)
+{
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(QStringLiteral("<html><head><meta charset='utf-8'></head><body><h1>%1</h1>"
+                              "</body></html>")
+                   .arg(marker)
+                   .toUtf8());
+    return file.fileName();
+}
+
+void TestQuillmoorPrint::mixedListPrintsWhatLoadsInOrder()
+{
+    TestWebServer server;
+    server.route("/served.html", TestWebServer::page("<h1>SERVEDMARK</h1>"));
+    TestWebServer::Reply never;
+    never.answers = false;
+    server.route("/never.html", never);
+    const QStringList entries = {
+        writePage("local.html", "LOCALMARK"), writePage("Grüße Straße.html", "GRUSSMARK"),
+        server.url("/served.html"),           server.url("/gone.html"),
+        m_dir.filePath("missing.html"),       server.url("/never.html")};
+    QFile list(m_dir.filePath("mixed.txt"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(entries.join("\n").toUtf8() + "\n");
+    list.close();
+    const QString reportPath = m_dir.filePath("mixed.jsonl");
+    const Result result = runPrint(
+        {"-d", m_queueA, "--list", list.fileName(), "--timeout", "2", "--report", reportPath});
+    QCOMPARE(result.status, 1);
+
+    QTRY_COMPARE_WITH_TIMEOUT(captured(m_queueA).size(), 3, 30000);
+    const QStringList jobs = captured(m_queueA);
+    const QStringList markers = {"LOCALMARK", "GRUSSMARK", "SERVEDMARK"};
+    for (int i = 0; i < 3; ++i) {
+        QString title = jobs.at(i);
+        title.replace(".pdf", ".title");
+        QCOMPARE(QString::fromUtf8(capturedFile(m_queueA, title)), entries.at(i));
+        QVERIFY(pdfText(capturedFile(m_queueA, jobs.at(i))).contains(markers.at(i)));
+    }
+    const QList<QJsonObject> lines = report(reportPath);
+    QCOMPARE(lines.size(), 6);
+    const QStringList outcomes = {"printed", "printed", "printed", "skipped", "skipped", "skipped"};
+    const QStringList reasons = {"", "", "", "http-404", "not-found", "timeout"};
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(lines.at(i).value("index").toInt(), i + 1);
+        QCOMPARE(lines.at(i).value("entry").toString(), entries.at(i));
+        QCOMPARE(lines.at(i).value("outcome").toString(), outcomes.at(i));
+        QCOMPARE(lines.at(i).value("reason").toString(), reasons.at(i));
+    }
+    QVERIFY(lines.at(0).value("job_id").toInt() > 0);
+    QCOMPARE(lines.at(0).value("pages").toInt(), 1);
+}
+
+void TestQuillmoorPrint::jobOptionsReachTheJob()
+{
+    const QStringList before = captured(m_queueB, "options");
+    const QString page = writePage("options.html", "OPTIONSMARK");
+    const Result result =
+        runPrint({"-d", m_queueB, "-n", "2", "-o", "sides=two-sided-long-edge", "-q", page});
+    QCOMPARE(result.status, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(captured(m_queueB, "options").size(), before.size() + 1, 30000);
+    const QString options =
+        QString::fromUtf8(capturedFile(m_queueB, captured(m_queueB, "options").last()));
+    QVERIFY2(options.contains("copies=2"), qPrintable(options));
+    QVERIFY2(options.contains("sides=two-sided-long-edge"), qPrintable(options));
+}
+
+void TestQuillmoorPrint::waitFollowsJobsToTheEnd()
+{
+    const QString reportPath = m_dir.filePath("wait.jsonl");
+    const Result result = runPrint({"-d", m_queueA, "--wait", "-q", "--report", reportPath,
+                                    writePage("w1.html", "W1"), writePage("w2.html", "W2")});
+    QCOMPARE(result.status, 0);
+    const QList<QJsonObject> lines = report(reportPath);
+    QCOMPARE(lines.size(), 2);
+    for (const QJsonObject &line : lines)
+        QCOMPARE(line.value("job_state").toString(), QStringLiteral("completed"));
+}
+
+void TestQuillmoorPrint::pdfDirNeedsNoPrinter()
+{
+    const QString folder = m_dir.filePath("pdfs");
+    const Result result = runPrint({"--pdf-dir", folder, "-q", writePage("p1.html", "PDFONE"),
+                                    writePage("Ünïcode p2.html", "PDFTWO")},
+                                   m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    QCOMPARE(result.status, 0);
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, QStringList({"0001-p1.html.pdf", "0002-Ünïcode_p2.html.pdf"}));
+    QFile second(QDir(folder).filePath(files.at(1)));
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    QVERIFY(pdfText(second.readAll()).contains("PDFTWO"));
+}
+
+void TestQuillmoorPrint::badCommandLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("unknown option") << QStringList({"--colour", "x.html"}) << "colour";
+    QTest::newRow("copies not a number") << QStringList({"-n", "two", "x.html"}) << "--copies";
+    QTest::newRow("option without value") << QStringList({"-o", "sides", "x.html"}) << "-o";
+    QTest::newRow("negative pause") << QStringList({"--pause", "-1", "x.html"}) << "--pause";
+    QTest::newRow("zero timeout") << QStringList({"--timeout", "0", "x.html"}) << "--timeout";
+    QTest::newRow("unknown error mode")
+        << QStringList({"--on-error", "retry", "x.html"}) << "--on-error";
+    QTest::newRow("missing list file")
+        << QStringList({"--list", "/nonexistent/list.txt"}) << "list file";
+    QTest::newRow("no entries") << QStringList() << "no entries";
+}
+
+void TestQuillmoorPrint::badCommandLines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+    const Result result = runPrint(arguments);
+    QCOMPARE(result.status, 2);
+    QVERIFY2(result.errors.contains(named), qPrintable(result.errors));
+}
+
+void TestQuillmoorPrint::noPrinterExitsBeforeRendering()
+{
+    TestWebServer server;
+    server.route("/page.html", TestWebServer::page("<p>never rendered</p>"));
+    const Result unreachable =
+        runPrint({server.url("/page.html")}, m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    QCOMPARE(unreachable.status, 3);
+    QVERIFY2(unreachable.errors.contains("cannot be reached"), qPrintable(unreachable.errors));
+    const Result unknown = runPrint({"-d", "quillmoor-no-such-queue", server.url("/page.html")});
+    QCOMPARE(unknown.status, 3);
+    QVERIFY2(unknown.errors.contains("quillmoor-no-such-queue"), qPrintable(unknown.errors));
+    QVERIFY(server.requests().isEmpty());
+}
+
+void TestQuillmoorPrint::classSpreadsJobsOverItsQueues()
+{
+    const int beforeA = int(captured(m_queueA).size());
+    const int beforeB = int(captured(m_queueB).size());
+    QStringList pages;
+    for (int i = 0; i < 6; ++i)
+        pages << writePage(QStringLiteral("class-%1.html").arg(i),
+                           QStringLiteral("CLASS%1").arg(i));
+    const Result result = runPrint(QStringList({"-d", m_class, "-q", "--wait"}) + pages);
+    QCOMPARE(result.status, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(captured(m_queueA).size() + captured(m_queueB).size(),
+                              beforeA + beforeB + 6, 30000);
+    QVERIFY(captured(m_queueA).size() > beforeA);
+    QVERIFY(captured(m_queueB).size() > beforeB);
+}
+
+QTEST_MAIN(TestQuillmoorPrint)
+#include "tst_quillmoorprint.moc"
