@@ -258,12 +258,14 @@ bool DocumentPrinter::waitForLoad(BoundedWait &wait)
 
 bool DocumentPrinter::waitForFonts(BoundedWait &wait)
 {
-    bool fontsReady = false;
+    // Loaded twice in a row: a font that the page's load handlers asked for
+    // in a task of their own has started loading by the second answer.
+    int loadedAnswers = 0;
     bool asked = false;
     const quint64 generation = m_generation;
     return wait.until(
         [&] {
-            if (!fontsReady && !asked) {
+            if (loadedAnswers < 2 && !asked) {
                 asked = true;
                 page().runJavaScript(
                     QStringLiteral("document.fonts ? document.fonts.status : 'loaded'"),
@@ -271,11 +273,12 @@ bool DocumentPrinter::waitForFonts(BoundedWait &wait)
                         if (!alive || generation != m_generation)
                             return;
                         asked = false;
-                        fontsReady = status.toString() == QLatin1String("loaded");
+                        const bool loaded = status.toString() == QLatin1String("loaded");
+                        loadedAnswers = loaded ? loadedAnswers + 1 : 0;
                         alive->wake();
                     });
             }
-            return fontsReady;
+            return loadedAnswers >= 2;
         },
         20ms);
 }
