@@ -98,7 +98,8 @@ QPageSize paperSizeOf(cups_dest_t *dest)
                      QString::fromUtf8(size.media), QPageSize::FuzzyMatch);
 }
 
-int submitJob(const QByteArray &pdf, const QByteArray &name, const CupsPrinters::JobSettings &settings)
+int submitJob(const QByteArray &pdf, const QByteArray &name,
+              const CupsPrinters::JobSettings &settings)
 {
     const DestPtr dest = destination(settings.destination.toUtf8());
     if (!dest) {
@@ -117,11 +118,12 @@ int submitJob(const QByteArray &pdf, const QByteArray &name, const CupsPrinters:
     cups_option_t *options = nullptr;
     if (settings.savedOptions) {
         for (int i = 0; i < dest->num_options; ++i)
-            optionCount = cupsAddOption(dest->options[i].name, dest->options[i].value,
-                                        optionCount, &options);
+            optionCount =
+                cupsAddOption(dest->options[i].name, dest->options[i].value, optionCount, &options);
     }
     for (const auto &[optionName, value] : settings.options)
-        optionCount = cupsAddOption(optionName.constData(), value.constData(), optionCount, &options);
+        optionCount =
+            cupsAddOption(optionName.constData(), value.constData(), optionCount, &options);
     const int job =
         cupsCreateJob(CUPS_HTTP_DEFAULT, dest->name, name.constData(), optionCount, options);
     cupsFreeOptions(optionCount, options);
@@ -156,9 +158,8 @@ QString CupsPrinters::jobState(int jobId)
     return callOffThread<QString>(m_answerLimit,
                                   [jobId] {
                                       cups_job_t *jobs = nullptr;
-                                      const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs,
-                                                                     nullptr, 0,
-                                                                     CUPS_WHICHJOBS_ALL);
+                                      const int count = cupsGetJobs2(
+                                          CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
                                       QString state;
                                       for (int i = 0; i < count; ++i) {
                                           if (jobs[i].id == jobId)

@@ -429,11 +429,11 @@ void TestDocumentPrinter::lateWebFontIsWaitedFor()
     fontReply.delayMs = 1500;
     server.route("/late.ttf", fontReply);
     // The font is asked for just after the document has loaded.
-    server.route("/page.html",
-                 TestWebServer::page("<style>@font-face { font-family: Late; src: url(/late.ttf); }"
-                                     "</style><h1>FONTDOC</h1><script>onload = function() {"
-                                     "setTimeout(function() { document.fonts.load('1em Late'); "
-                                     "document.body.style.fontFamily = 'Late'; }, 0); };</script>"));
+    server.route("/page.html", TestWebServer::page(
+                                   "<style>@font-face { font-family: Late; src: url(/late.ttf); }"
+                                   "</style><h1>FONTDOC</h1><script>onload = function() {"
+                                   "setTimeout(function() { document.fonts.load('1em Late'); "
+                                   "document.body.style.fontFamily = 'Late'; }, 0); };</script>"));
     bool fontSent = false;
     connect(&server, &TestWebServer::replied, this,
             [&](const QByteArray &path) { fontSent = fontSent || path == "/late.ttf"; });
