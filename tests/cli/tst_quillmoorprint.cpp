@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+#include <functional>
 #include <unistd.h>
 
 // quillmoor-print as a script runs it, against a real CUPS scheduler with
@@ -29,6 +31,8 @@ private slots:
     void badCommandLines();
     void noPrinterExitsBeforeRendering();
     void classSpreadsJobsOverItsQueues();
+    void savedOptionsComeFirst();
+    void interruptFinishesTheEntryAndWritesTheReport();
 
 private:
     struct Result
@@ -36,8 +40,10 @@ private:
         int status = -1;
         QString errors;
     };
-    // Runs the program while this test's event loop keeps serving pages.
-    Result runPrint(const QStringList &arguments, const QByteArray &cupsServer = QByteArray());
+    // Runs the program while this test's event loop keeps serving pages;
+    // started() is called once it runs.
+    Result runPrint(const QStringList &arguments, const QByteArray &cupsServer = QByteArray(),
+                    const std::function<void(QProcess &)> &started = {});
     static bool administer(const QString &program, const QStringList &arguments);
     QStringList captured(const QString &queue, const QString &suffix = "pdf") const;
     QByteArray capturedFile(const QString &queue, const QString &name) const;
@@ -95,8 +101,9 @@ void TestQuillmoorPrint::cleanupTestCase()
         administer("lpadmin", {"-x", queue});
 }
 
-TestQuillmoorPrint::Result TestQuillmoorPrint::runPrint(const QStringList &arguments,
-                                                        const QByteArray &cupsServer)
+TestQuillmoorPrint::Result
+TestQuillmoorPrint::runPrint(const QStringList &arguments, const QByteArray &cupsServer,
+                             const std::function<void(QProcess &)> &started)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -108,6 +115,8 @@ TestQuillmoorPrint::Result TestQuillmoorPrint::runPrint(const QStringList &argum
     connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     process.start(QStringLiteral(QUILLMOOR_PRINT_PROGRAM), arguments);
+    if (started && process.waitForStarted())
+        started(process);
     loop.exec();
     if (process.state() != QProcess::NotRunning) {
         process.kill();
@@ -290,6 +299,47 @@ void TestQuillmoorPrint::classSpreadsJobsOverItsQueues()
                               beforeA + beforeB + 6, 30000);
     QVERIFY(captured(m_queueA).size() > beforeA);
     QVERIFY(captured(m_queueB).size() > beforeB);
+}
+
+void TestQuillmoorPrint::savedOptionsComeFirst()
+{
+    // The user's saved options for the queue, as lpoptions writes them.
+    const QString lpoptions = m_dir.filePath("home/.cups/lpoptions");
+    QVERIFY(QDir().mkpath(m_dir.filePath("home/.cups")));
+    QFile saved(lpoptions);
+    QVERIFY(saved.open(QIODevice::WriteOnly));
+    saved.write("Dest " + m_queueB.toUtf8() + " sides=two-sided-short-edge media=A5\n");
+    saved.close();
+    const QString page = writePage("saved.html", "SAVEDMARK");
+    const int before = int(captured(m_queueB, "options").size());
+    QCOMPARE(runPrint({"-d", m_queueB, "-q", "-o", "media=A4", page}).status, 0);
+    QFile::remove(lpoptions);
+    QTRY_COMPARE_WITH_TIMEOUT(captured(m_queueB, "options").size(), before + 1, 30000);
+    const QString options =
+        QString::fromUtf8(capturedFile(m_queueB, captured(m_queueB, "options").last()));
+    QVERIFY2(options.contains("sides=two-sided-short-edge"), qPrintable(options));
+    QVERIFY2(options.contains("media=A4") && !options.contains("media=A5"), qPrintable(options));
+}
+
+void TestQuillmoorPrint::interruptFinishesTheEntryAndWritesTheReport()
+{
+    TestWebServer server;
+    TestWebServer::Reply slow = TestWebServer::page("<h1>SLOWMARK</h1>");
+    slow.delayMs = 2000;
+    server.route("/slow.html", slow);
+    const QString reportPath = m_dir.filePath("interrupted.jsonl");
+    const Result result =
+        runPrint({"-d", m_queueA, "-q", "--report", reportPath, server.url("/slow.html"),
+                  writePage("after-interrupt.html", "NEVERPRINTED")},
+                 QByteArray(), [&](QProcess &process) {
+                     // Ctrl+C while the first entry loads.
+                     QTimer::singleShot(1000, &process,
+                                        [&process] { ::kill(pid_t(process.processId()), SIGINT); });
+                 });
+    QCOMPARE(result.status, 130);
+    const QList<QJsonObject> lines = report(reportPath);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().value("outcome").toString(), QStringLiteral("printed"));
 }
 
 QTEST_MAIN(TestQuillmoorPrint)
