@@ -1,3 +1,4 @@
+#include "support/CaptureQueues.h"
 #include "support/PdfText.h"
 #include "support/TestWebServer.h"
 
@@ -44,7 +45,10 @@ private:
     // started() is called once it runs.
     Result runPrint(const QStringList &arguments, const QByteArray &cupsServer = QByteArray(),
                     const std::function<void(QProcess &)> &started = {});
-    static bool administer(const QString &program, const QStringList &arguments);
+    static bool administer(const QString &program, const QStringList &arguments)
+    {
+        return CaptureQueues::administer(program, arguments);
+    }
     QStringList captured(const QString &queue, const QString &suffix = "pdf") const;
     QByteArray capturedFile(const QString &queue, const QString &name) const;
     QList<QJsonObject> report(const QString &path) const;
@@ -56,38 +60,17 @@ private:
     QString m_class;
 };
 
-bool TestQuillmoorPrint::administer(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    if (geteuid() == 0)
-        process.start(program, arguments);
-    else
-        process.start("sudo", QStringList{"-n", program} + arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
 void TestQuillmoorPrint::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // The user's lpoptions of this test only: the machine's stay as they are.
-    qputenv("CUPS_SERVERROOT", m_dir.filePath("client").toLocal8Bit());
-    qputenv("HOME", m_dir.filePath("home").toLocal8Bit());
-    qunsetenv("PRINTER");
-    qunsetenv("LPDEST");
-    QVERIFY(QDir().mkpath(m_dir.filePath("client")));
-    QVERIFY(QDir().mkpath(m_dir.filePath("home")));
+    QVERIFY2(CaptureQueues::isolate(m_dir.path()),
+             "no CUPS scheduler: tools/start-test-cups.sh starts one");
     const QString suffix = QString::number(getpid());
     m_queueA = "quillmoor-cli-a-" + suffix;
     m_queueB = "quillmoor-cli-b-" + suffix;
     m_class = "quillmoor-cli-class-" + suffix;
     for (const QString &queue : {m_queueA, m_queueB}) {
-        const QString folder = m_dir.filePath(queue);
-        QVERIFY(QDir().mkpath(folder));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                          QFileDevice::WriteOther | QFileDevice::ExeOther);
-        QVERIFY(administer("lpadmin", {"-p", queue, "-E", "-v", "quillmoor-capture:" + folder}));
+        QVERIFY(CaptureQueues::add(queue, m_dir.filePath(queue)));
         QVERIFY(administer("lpadmin", {"-p", queue, "-c", m_class}));
     }
     QVERIFY(administer("cupsenable", {m_class}));
@@ -129,7 +112,7 @@ TestQuillmoorPrint::runPrint(const QStringList &arguments, const QByteArray &cup
 
 QStringList TestQuillmoorPrint::captured(const QString &queue, const QString &suffix) const
 {
-    return QDir(m_dir.filePath(queue)).entryList({"job-*." + suffix}, QDir::Files, QDir::Name);
+    return CaptureQueues::captured(m_dir.filePath(queue), suffix);
 }
 
 QByteArray TestQuillmoorPrint::capturedFile(const QString &queue, const QString &name) const

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "platform/CupsPrinters.h"
 #include "printlist/PrintList.h"
+#include "support/CaptureQueues.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
 #include "support/PdfText.h"
@@ -9,7 +10,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -28,13 +28,16 @@ private slots:
     void queueThatRefusesJobsIsNotReportedAsDone();
 
 private:
-    static bool run(const QString &program, const QStringList &arguments,
-                    QString *output = nullptr);
     QStringList capturedJobs(const QString &queueFolder) const;
 
-    static bool lpadmin(const QStringList &arguments, QString *output = nullptr);
-    static bool administer(const QString &program, const QStringList &arguments,
-                           QString *output = nullptr);
+    static bool lpadmin(const QStringList &arguments)
+    {
+        return CaptureQueues::administer("lpadmin", arguments);
+    }
+    static bool administer(const QString &program, const QStringList &arguments)
+    {
+        return CaptureQueues::administer(program, arguments);
+    }
 
     QTemporaryDir m_dir;
     QString m_queueA;
@@ -44,31 +47,6 @@ private:
     QString m_userOptionsPath;
 };
 
-bool TestEndToEnd::run(const QString &program, const QStringList &arguments, QString *output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return false;
-    if (output)
-        *output = QString::fromLocal8Bit(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool TestEndToEnd::lpadmin(const QStringList &arguments, QString *output)
-{
-    return administer("lpadmin", arguments, output);
-}
-
-bool TestEndToEnd::administer(const QString &program, const QStringList &arguments, QString *output)
-{
-    // Changing printers is the administrator's: a developer's run asks sudo.
-    if (geteuid() == 0)
-        return run(program, arguments, output);
-    return run("sudo", QStringList{"-n", program} + arguments, output);
-}
-
 static QByteArray fileContent(const QString &path)
 {
     QFile file(path);
@@ -77,36 +55,19 @@ static QByteArray fileContent(const QString &path)
 
 void TestEndToEnd::initTestCase()
 {
-    QString status;
-    run("lpstat", {"-r"}, &status);
-    QVERIFY2(status.contains("is running"),
-             "no CUPS scheduler: tools/start-test-cups.sh starts one");
-    // The user's default goes into this test's own lpoptions files (CUPS
-    // writes it under HOME, and root's under CUPS_SERVERROOT when HOME has
-    // none), so the machine's and the user's default printers stay as they were.
+    // The user's default goes into this test's own lpoptions files, so the
+    // machine's and the user's default printers stay as they were.
     m_machineOptions = fileContent("/etc/cups/lpoptions");
     m_userOptionsPath = QDir::homePath() + "/.cups/lpoptions";
     m_userOptions = fileContent(m_userOptionsPath);
-    qputenv("CUPS_SERVERROOT", m_dir.filePath("client").toLocal8Bit());
-    qputenv("HOME", m_dir.filePath("home").toLocal8Bit());
-    qunsetenv("PRINTER");
-    qunsetenv("LPDEST");
-    QVERIFY(QDir().mkpath(m_dir.filePath("client")));
-    QVERIFY(QDir().mkpath(m_dir.filePath("home")));
+    QVERIFY2(CaptureQueues::isolate(m_dir.path()),
+             "no CUPS scheduler: tools/start-test-cups.sh starts one");
 
     const QString suffix = QString::number(getpid());
     m_queueA = "quillmoor-e2e-a-" + suffix;
     m_queueB = "quillmoor-e2e-b-" + suffix;
-    for (const QString &queue : {m_queueA, m_queueB}) {
-        const QString folder = m_dir.filePath(queue);
-        QVERIFY(QDir().mkpath(folder));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                          QFileDevice::WriteOther | QFileDevice::ExeOther);
-        QString output;
-        QVERIFY2(lpadmin({"-p", queue, "-E", "-v", "quillmoor-capture:" + folder}, &output),
-                 qPrintable(output));
-    }
+    for (const QString &queue : {m_queueA, m_queueB})
+        QVERIFY(CaptureQueues::add(queue, m_dir.filePath(queue)));
 }
 
 void TestEndToEnd::cleanupTestCase()
@@ -121,7 +82,7 @@ void TestEndToEnd::cleanupTestCase()
 
 QStringList TestEndToEnd::capturedJobs(const QString &queue) const
 {
-    return QDir(m_dir.filePath(queue)).entryList({"job-*.pdf"}, QDir::Files, QDir::Name);
+    return CaptureQueues::captured(m_dir.filePath(queue));
 }
 
 void TestEndToEnd::printRunDeliversOneJobPerEntryToTheChosenQueue()
@@ -196,8 +157,7 @@ void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone()
     QFETCH(QString, fault);
     QFETCH(QString, report);
     const QString queue = "quillmoor-e2e-c-" + QString::number(getpid());
-    QVERIFY(QDir().mkpath(m_dir.filePath(queue)));
-    QVERIFY(lpadmin({"-p", queue, "-E", "-v", "quillmoor-capture:" + m_dir.filePath(queue)}));
+    QVERIFY(CaptureQueues::add(queue, m_dir.filePath(queue)));
     QStringList entries;
     for (const char *name : {"r1.htm", "r2.htm"}) {
         QFile file(m_dir.filePath(name));

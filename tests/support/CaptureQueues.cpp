@@ -1,0 +1,64 @@
+#include "support/CaptureQueues.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <unistd.h>
+
+namespace {
+
+bool run(const QString &program, const QStringList &arguments, QString *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return false;
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+bool CaptureQueues::isolate(const QString &folder)
+{
+    QString status;
+    run("lpstat", {"-r"}, &status);
+    if (!status.contains("is running"))
+        return false;
+    // CUPS writes the user's default under HOME, and root's under
+    // CUPS_SERVERROOT when HOME has none.
+    const QString client = folder + "/client";
+    const QString home = folder + "/home";
+    qputenv("CUPS_SERVERROOT", client.toLocal8Bit());
+    qputenv("HOME", home.toLocal8Bit());
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+    return QDir().mkpath(client) && QDir().mkpath(home);
+}
+
+bool CaptureQueues::administer(const QString &program, const QStringList &arguments,
+                               QString *output)
+{
+    if (geteuid() == 0)
+        return run(program, arguments, output);
+    return run("sudo", QStringList{"-n", program} + arguments, output);
+}
+
+bool CaptureQueues::add(const QString &queue, const QString &folder)
+{
+    // The scheduler runs the backend as another user: anyone may write here.
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                      QFileDevice::WriteOther | QFileDevice::ExeOther);
+    return administer("lpadmin", {"-p", queue, "-E", "-v", "quillmoor-capture:" + folder});
+}
+
+QStringList CaptureQueues::captured(const QString &folder, const QString &suffix)
+{
+    return QDir(folder).entryList({"job-*." + suffix}, QDir::Files, QDir::Name);
+}
