@@ -3,10 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug
-cmake --build build --target quillmoor
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+cmake --build build-release --target quillmoor
 if [ "$(id -u)" -eq 0 ]; then
     # The web engine's sandbox refuses to run as root.
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
-exec ./build/src/quillmoor
+exec ./build-release/src/quillmoor "$@"

@@ -19,7 +19,8 @@ public:
     explicit CupsPrinters(std::chrono::milliseconds answerLimit = AnswerLimit);
 
     // Where the jobs go and with which options. The window keeps the
-    // defaults: the user's default printer, no options of its own.
+    // defaults: the user's default printer with its saved options, as lp
+    // prints, and no options of its own.
     struct JobSettings
     {
         // A printer or a class; "" for the user's default.
@@ -27,7 +28,7 @@ public:
         // Passed as lp passes -o NAME=VALUE, over the saved options.
         QList<std::pair<QByteArray, QByteArray>> options;
         // Whether the destination's saved options (lpoptions) apply first.
-        bool savedOptions = false;
+        bool savedOptions = true;
     };
     void setJobSettings(const JobSettings &settings) { m_settings = settings; }
 

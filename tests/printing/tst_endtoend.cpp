@@ -24,6 +24,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void printRunDeliversOneJobPerEntryToTheChosenQueue();
+    void savedOptionsGoWithEveryJob();
     void queueThatRefusesJobsIsNotReportedAsDone_data();
     void queueThatRefusesJobsIsNotReportedAsDone();
 
@@ -140,6 +141,40 @@ void TestEndToEnd::printRunDeliversOneJobPerEntryToTheChosenQueue()
             QVERIFY2(text.contains("Grüße aus Quillmoor"), qPrintable(text));
     }
     QCOMPARE(printers.defaultPrinterName(), m_queueB);
+}
+
+void TestEndToEnd::savedOptionsGoWithEveryJob()
+{
+    // What "lpoptions -p QUEUE -o sides=two-sided-long-edge -o copies=2" saves.
+    QVERIFY(QDir().mkpath(QDir::homePath() + "/.cups"));
+    const QString lpoptions = QDir::homePath() + "/.cups/lpoptions";
+    QFile saved(lpoptions);
+    QVERIFY(saved.open(QIODevice::WriteOnly | QIODevice::Append));
+    saved.write("Dest " + m_queueA.toUtf8() + " sides=two-sided-long-edge copies=2\n");
+    saved.close();
+    QFile page(m_dir.filePath("saved-options.htm"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<p>two-sided, twice</p>");
+    page.close();
+
+    const int before = int(CaptureQueues::captured(m_dir.filePath(m_queueA), "options").size());
+    CupsPrinters printers;
+    FormFixture test(QString(), QString(), &printers);
+    test.form().Form_Load();
+    QComboBox *combo = control<QComboBox>(test.form(), "Combo1");
+    combo->setCurrentIndex(combo->findText(m_queueA));
+    control<PrintList>(test.form(), "ListView1")->AppendEntry(page.fileName());
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    QFile::remove(lpoptions);
+
+    QTRY_COMPARE_WITH_TIMEOUT(CaptureQueues::captured(m_dir.filePath(m_queueA), "options").size(),
+                              before + 1, 30000);
+    QFile options(m_dir.filePath(m_queueA) + "/" +
+                  CaptureQueues::captured(m_dir.filePath(m_queueA), "options").last());
+    QVERIFY(options.open(QIODevice::ReadOnly));
+    const QString arrived = QString::fromUtf8(options.readAll());
+    QVERIFY2(arrived.contains("copies=2"), qPrintable(arrived));
+    QVERIFY2(arrived.contains("sides=two-sided-long-edge"), qPrintable(arrived));
 }
 
 void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone_data()
