@@ -39,6 +39,7 @@ int main(int argc, char *argv[])
     Form1 window(services);
     dialogs.setOwner(&window);
     window.Form_Load();
+    window.addStartEntries(QCoreApplication::arguments().mid(1));
 
     const QRect screen = window.screen()->availableGeometry();
     window.move(screen.center() - window.rect().center());

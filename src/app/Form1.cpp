@@ -267,6 +267,13 @@ void Form1::Form_Load()
     guard.step(132, [&] { Text2->setText(m_services.settings.read(QStringLiteral("Text2"), 0)); });
 }
 
+void Form1::addStartEntries(const QStringList &entries)
+{
+    RemoteUrlAdder adder(m_services.dialogs, *ListView1);
+    for (const QString &entry : entries)
+        adder.add(entry);
+}
+
 void Form1::ApplySkin()
 {
     const QString skinPath = m_services.programFolder + QLatin1String("/x/o.cjs");

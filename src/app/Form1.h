@@ -60,6 +60,10 @@ public:
 
     void Form_Load();
 
+    // Files and addresses the program was started with ("Open With", the
+    // menu entry), appended in order as typed entries are.
+    void addStartEntries(const QStringList &entries);
+
     int pointerCode() const { return m_pointerCode; }
     void setPointerCode(int code);
 

@@ -15,8 +15,14 @@ void RemoteUrlAdder::run()
         answer = m_dialogs.inputBox(QStringLiteral("Enter website address to add: "), QString(),
                                     QString());
     });
-    // The address is taken as typed: no trimming, no check of its form.
     if (answer.isEmpty())
         return;
-    guard.step(104, [&] { m_list.AppendEntry(answer); });
+    guard.step(104, [&] { add(answer); });
+}
+
+void RemoteUrlAdder::add(const QString &text)
+{
+    // Taken as typed: no trimming, no check of its form.
+    if (!text.isEmpty())
+        m_list.AppendEntry(text);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Dialogs;
 class PrintList;
 
@@ -10,6 +12,9 @@ public:
     RemoteUrlAdder(Dialogs &dialogs, PrintList &list);
 
     void run();
+
+    // Appends an entry exactly as typed; an empty one adds nothing.
+    void add(const QString &text);
 
 private:
     Dialogs &m_dialogs;

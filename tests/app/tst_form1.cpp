@@ -2,6 +2,7 @@
 #include "printlist/PrintList.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
+#include "support/TestTrees.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QComboBox>
@@ -35,6 +36,7 @@ private slots:
     void pointerPicture();
     void webSiteOnOneStartInAHundred();
     void closeRunsEventsAndEndsTheProgram();
+    void startEntriesAreAppendedAsTyped();
 };
 
 void TestForm1::controls_data()
@@ -379,6 +381,16 @@ void TestForm1::closeRunsEventsAndEndsTheProgram()
     form.close();
     QVERIFY(pendingRan);
     QCOMPARE(test.endProgramCalls, 1);
+    QVERIFY(test.dialogs.shown().isEmpty());
+}
+
+void TestForm1::startEntriesAreAppendedAsTyped()
+{
+    FormFixture test;
+    test.form().Form_Load();
+    test.form().addStartEntries({"/srv/a b.html", "", "relative.htm", "https://x.example/ä"});
+    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")),
+             QStringList({"/srv/a b.html", "relative.htm", "https://x.example/ä"}));
     QVERIFY(test.dialogs.shown().isEmpty());
 }
 
