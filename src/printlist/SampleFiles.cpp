@@ -8,6 +8,7 @@
 #include "printlist/PrintList.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QUrl>
 
 namespace {
@@ -42,7 +43,13 @@ SampleFiles::SampleFiles(Dialogs &dialogs, SettingsStore &settings, FileSystem &
 
 QString SampleFiles::samplesFolder() const
 {
-    return m_programFolder + QLatin1String("/Samples");
+    // Beside the program in the build tree; in share/quillmoor when installed.
+    const QString beside = m_programFolder + QLatin1String("/Samples");
+    const QString installed =
+        QDir::cleanPath(m_programFolder + QLatin1String("/../share/quillmoor/Samples"));
+    if (!m_fileSystem.isExistingFolder(beside) && m_fileSystem.isExistingFolder(installed))
+        return installed;
+    return beside;
 }
 
 QString SampleFiles::ScrambleText(const QString &text, const QString &word)

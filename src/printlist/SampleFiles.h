@@ -32,6 +32,8 @@ public:
     static QString ScrambleText(const QString &text, const QString &word);
     static QString UnscrambleText(const QString &scrambled, const QString &word);
 
+    // "Samples" beside the program, or share/quillmoor/Samples of the
+    // installed tree when there is none beside it.
     QString samplesFolder() const;
 
 private:

@@ -22,6 +22,7 @@ private slots:
     void scramble();
     void samplesRecordedOnceAndNotRefreshed();
     void pressedTwiceAddsEachOnce();
+    void installedTreeHasItsSamplesInShare();
     void deletedOrRemovedSamples();
     void emptySamplesFolderIsRecordedAgainAtNextStart();
     void openFolderQuestion_data();
@@ -118,6 +119,26 @@ void TestSamplesAndHelp::pressedTwiceAddsEachOnce()
              QStringList({"/elsewhere.htm", program.path() + "/Samples/a.html",
                           program.path() + "/Samples/b.html"}));
     QCOMPARE(test.dialogs.messages().size(), 2); // the question, both times
+}
+
+void TestSamplesAndHelp::installedTreeHasItsSamplesInShare()
+{
+    // bin/quillmoor with share/quillmoor/Samples, as "cmake --install" lays it out.
+    QTemporaryDir prefix;
+    const QString bin = prefix.filePath("bin");
+    const QString share = prefix.filePath("share/quillmoor");
+    QVERIFY(QDir().mkpath(bin));
+    writeSample(share, "a.html");
+    FormFixture test(bin);
+    test.form().Form_Load();
+    const QString recorded =
+        SampleFiles::UnscrambleText(test.settings().read("Snapshot", QString()),
+                                    QString::fromLatin1(SampleFiles::ScramblingWord));
+    QCOMPARE(recorded, share + "/Samples/a.html");
+    test.dialogs.queueAnswer(Dialogs::Answer::No);
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
+    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")),
+             QStringList({share + "/Samples/a.html"}));
 }
 
 void TestSamplesAndHelp::deletedOrRemovedSamples()

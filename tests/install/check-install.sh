@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR and checks the layout a Debian
+# desktop expects, and that the desktop entry and the AppStream file validate.
+# usage: check-install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+prefix="$root/usr"
+missing=0
+for path in \
+    bin/quillmoor bin/quillmoor-print \
+    share/quillmoor/Samples \
+    share/applications/org.quillmoor.Quillmoor.desktop \
+    share/metainfo/org.quillmoor.Quillmoor.metainfo.xml \
+    share/icons/hicolor/32x32/apps/quillmoor.png \
+    share/icons/hicolor/48x48/apps/quillmoor.png \
+    share/icons/hicolor/128x128/apps/quillmoor.png \
+    share/icons/hicolor/256x256/apps/quillmoor.png \
+    share/man/man1/quillmoor.1 share/man/man1/quillmoor-print.1; do
+    if [ ! -e "$prefix/$path" ]; then
+        echo "missing: /usr/$path"
+        missing=1
+    fi
+done
+[ -n "$(ls "$prefix/share/quillmoor/Samples")" ] || { echo "no samples installed"; missing=1; }
+[ ! -e "$prefix/bin/Samples" ] || { echo "samples left beside the programs"; missing=1; }
+[ "$missing" -eq 0 ]
+desktop-file-validate "$prefix/share/applications/org.quillmoor.Quillmoor.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.quillmoor.Quillmoor.metainfo.xml"
+"$prefix/bin/quillmoor-print" --version
+echo "install layout: fine"
