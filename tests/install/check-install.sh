@@ -18,7 +18,8 @@ for path in \
     share/icons/hicolor/48x48/apps/quillmoor.png \
     share/icons/hicolor/128x128/apps/quillmoor.png \
     share/icons/hicolor/256x256/apps/quillmoor.png \
-    share/man/man1/quillmoor.1 share/man/man1/quillmoor-print.1; do
+    share/man/man1/quillmoor.1.gz share/man/man1/quillmoor-print.1.gz \
+    share/doc/quillmoor/copyright share/doc/quillmoor/changelog.gz; do
     if [ ! -e "$prefix/$path" ]; then
         echo "missing: /usr/$path"
         missing=1
