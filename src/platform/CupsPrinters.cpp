@@ -6,6 +6,7 @@
 #include <QSizeF>
 
 #include <cups/cups.h>
+#include <cups/pwg.h>
 
 #include <memory>
 
@@ -86,8 +87,20 @@ QStringList installedPrinters()
     return names;
 }
 
+// The paper of the destination's saved "media" option, else its default.
 QPageSize paperSizeOf(cups_dest_t *dest)
 {
+    // Saved media is read by its name: a raw queue tells no sizes of its own.
+    if (const char *media = cupsGetOption("media", dest->num_options, dest->options)) {
+        pwg_media_t *pwg = pwgMediaForPWG(media);
+        if (!pwg)
+            pwg = pwgMediaForLegacy(media);
+        if (!pwg)
+            pwg = pwgMediaForPPD(media);
+        if (pwg && pwg->width > 0 && pwg->length > 0)
+            return QPageSize(QSizeF(pwg->width / 100.0, pwg->length / 100.0), QPageSize::Millimeter,
+                             QString::fromUtf8(media), QPageSize::FuzzyMatch);
+    }
     cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
     cups_size_t size;
     const bool known = info && cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size);

@@ -150,7 +150,7 @@ void TestEndToEnd::savedOptionsGoWithEveryJob()
     const QString lpoptions = QDir::homePath() + "/.cups/lpoptions";
     QFile saved(lpoptions);
     QVERIFY(saved.open(QIODevice::WriteOnly | QIODevice::Append));
-    saved.write("Dest " + m_queueA.toUtf8() + " sides=two-sided-long-edge copies=2\n");
+    saved.write("Dest " + m_queueA.toUtf8() + " sides=two-sided-long-edge copies=2 media=A5\n");
     saved.close();
     QFile page(m_dir.filePath("saved-options.htm"));
     QVERIFY(page.open(QIODevice::WriteOnly));
@@ -175,6 +175,12 @@ void TestEndToEnd::savedOptionsGoWithEveryJob()
     const QString arrived = QString::fromUtf8(options.readAll());
     QVERIFY2(arrived.contains("copies=2"), qPrintable(arrived));
     QVERIFY2(arrived.contains("sides=two-sided-long-edge"), qPrintable(arrived));
+    // The document was laid out on the saved paper: A5 is 420 x 595 points.
+    QString pdfPath = options.fileName();
+    pdfPath.replace(".options", ".pdf");
+    const QSizeF paper = pdfPageSize(fileContent(pdfPath));
+    QVERIFY2(qAbs(paper.width() - 419.5) < 2 && qAbs(paper.height() - 595.3) < 2,
+             qPrintable(QStringLiteral("%1 x %2").arg(paper.width()).arg(paper.height())));
 }
 
 void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone_data()

@@ -34,3 +34,12 @@ int pdfPageCount(const QByteArray &pdf)
     QPdfDocument document;
     return load(document, file, pdf) ? document.pageCount() : 0;
 }
+
+QSizeF pdfPageSize(const QByteArray &pdf)
+{
+    QTemporaryFile file;
+    QPdfDocument document;
+    if (!load(document, file, pdf) || document.pageCount() == 0)
+        return QSizeF();
+    return document.pagePointSize(0);
+}

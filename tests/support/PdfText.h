@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 
 // The text of a PDF, page after page, read in-process; empty when it
@@ -9,3 +10,6 @@ QString pdfText(const QByteArray &pdf);
 
 // The number of pages of a PDF; 0 when it cannot be read.
 int pdfPageCount(const QByteArray &pdf);
+
+// The size of a PDF's first page in points; empty when it cannot be read.
+QSizeF pdfPageSize(const QByteArray &pdf);
