@@ -10,9 +10,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <cups/cups.h>
 #include <unistd.h>
 
 // Prints through a real CUPS scheduler into two raw queues whose capture
@@ -47,6 +49,24 @@ private:
     QByteArray m_userOptions;
     QString m_userOptionsPath;
 };
+
+// An attribute of a job as the scheduler tells it; "" when it has none.
+static QString jobAttribute(int jobId, const char *name)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_attribute_t *attribute =
+        response ? ippFindAttribute(response, name, IPP_TAG_ZERO) : nullptr;
+    char value[256] = "";
+    if (attribute)
+        ippAttributeString(attribute, value, sizeof value);
+    ippDelete(response);
+    return QString::fromUtf8(value);
+}
 
 static QByteArray fileContent(const QString &path)
 {
@@ -175,6 +195,10 @@ void TestEndToEnd::savedOptionsGoWithEveryJob()
     const QString arrived = QString::fromUtf8(options.readAll());
     QVERIFY2(arrived.contains("copies=2"), qPrintable(arrived));
     QVERIFY2(arrived.contains("sides=two-sided-long-edge"), qPrintable(arrived));
+    // The scheduler keeps the job's attributes: both options are there too.
+    const int jobId = QFileInfo(options.fileName()).baseName().mid(4).toInt();
+    QCOMPARE(jobAttribute(jobId, "copies"), QStringLiteral("2"));
+    QCOMPARE(jobAttribute(jobId, "sides"), QStringLiteral("two-sided-long-edge"));
     // The document was laid out on the saved paper: A5 is 420 x 595 points.
     QString pdfPath = options.fileName();
     pdfPath.replace(".options", ".pdf");
