@@ -88,6 +88,7 @@ int BatchPrint::run()
             return NoPrinter;
         }
         m_printers.setJobSettings({m_options.printer, m_options.jobOptions, true});
+        m_printers.beginRun();
     }
     if (!m_options.pdfDir.isEmpty() && !QDir().mkpath(m_options.pdfDir)) {
         std::fprintf(stderr, "quillmoor-print: cannot make the folder %s\n",
@@ -98,17 +99,20 @@ int BatchPrint::run()
     ConsoleDialogs dialogs;
     DocumentPrinter engine(dialogs, m_printers, nullptr,
                            std::chrono::milliseconds(m_options.timeoutMilliseconds));
+    // A pause after each document keeps the next from loading before it.
+    engine.setPagesInFlight(m_options.pauseMilliseconds > 0 ? 1 : m_options.jobs);
     bool interrupted = false;
     for (int i = 0; i < m_options.entries.size(); ++i) {
         if (stopRequested) {
             interrupted = true;
             break;
         }
-        m_entries.append(printEntry(engine, i + 1, m_options.entries.at(i)));
+        m_entries.append(printEntry(engine, i + 1));
         if (m_options.pauseMilliseconds > 0 && i + 1 < m_options.entries.size())
             Sleep(m_options.pauseMilliseconds);
     }
     engine.releasePage();
+    m_printers.endRun();
     if (m_terminal && !m_options.quiet)
         std::fputc('\n', stderr);
     if (m_options.wait && !interrupted)
@@ -126,12 +130,13 @@ int BatchPrint::run()
     return allDone ? AllPrinted : SomeNotPrinted;
 }
 
-BatchPrint::Entry BatchPrint::printEntry(DocumentPrinter &engine, int position,
-                                         const QString &entryText)
+BatchPrint::Entry BatchPrint::printEntry(DocumentPrinter &engine, int position)
 {
     QElapsedTimer timer;
     timer.start();
-    const DocumentPrinter::RenderedDocument rendered = engine.render(entryText);
+    const QString &entryText = m_options.entries.at(position - 1);
+    const DocumentPrinter::RenderedDocument rendered =
+        engine.render(entryText, m_options.entries.mid(position, engine.pagesInFlight() - 1));
     const DocumentOutcome &outcome = rendered.outcome;
     Entry entry;
     QJsonObject &report = entry.report;

@@ -48,7 +48,8 @@ private:
     };
 
     QString checkPrinter();
-    Entry printEntry(DocumentPrinter &engine, int position, const QString &entry);
+    // Prints the entry at a 1-based position while the next ones load.
+    Entry printEntry(DocumentPrinter &engine, int position);
     QString writePdf(int position, const QString &entry, const QByteArray &pdf);
     void waitForJobs();
     bool writeReport();

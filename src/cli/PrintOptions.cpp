@@ -102,6 +102,11 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
     const QCommandLineOption pause("pause", "Pause after each document.", "SECONDS");
     const QCommandLineOption timeout("timeout", "The load limit of each entry (default 60).",
                                      "SECONDS", "60");
+    const QCommandLineOption jobs(
+        {"j", "jobs"},
+        "Documents loading at once: the next ones load while one prints (default 2; "
+        "1 loads each after the last is printed).",
+        "N", "2");
     const QCommandLineOption onError(
         "on-error", "An entry that cannot be loaded is reported and skipped, or printed as shown.",
         "skip|print", "skip");
@@ -113,8 +118,8 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
     const QCommandLineOption report("report", "Writes one JSON object per entry into FILE.",
                                     "FILE");
     const QCommandLineOption quiet({"q", "quiet"}, "Shows no progress.");
-    parser.addOptions({list, folder, extension, printer, copies, option, pause, timeout, onError,
-                       wait, pdfDir, report, quiet});
+    parser.addOptions({list, folder, extension, printer, copies, option, pause, timeout, jobs,
+                       onError, wait, pdfDir, report, quiet});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("ENTRY"),
@@ -167,6 +172,11 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
     options.timeoutMilliseconds = milliseconds(parser.value(timeout));
     if (options.timeoutMilliseconds <= 0)
         return usageError(QStringLiteral("invalid --timeout value: ") + parser.value(timeout));
+    bool jobsOk = false;
+    options.jobs = parser.value(jobs).toInt(&jobsOk);
+    if (!jobsOk || options.jobs < 1 || options.jobs > MaxJobs)
+        return usageError(QStringLiteral("invalid --jobs value (1 to %1): ").arg(MaxJobs) +
+                          parser.value(jobs));
     const QString errorMode = parser.value(onError);
     if (errorMode == QLatin1String("skip"))
         options.onError = OnError::Skip;

@@ -18,6 +18,9 @@ struct PrintOptions
     QList<std::pair<QByteArray, QByteArray>> jobOptions; // -n and -o, in order
     int pauseMilliseconds = 0;
     int timeoutMilliseconds = 60000;
+    // Documents in flight: the next ones load while one prints.
+    int jobs = 2;
+    static constexpr int MaxJobs = 8;
     OnError onError = OnError::Skip;
     bool wait = false;
     QString pdfDir;

@@ -111,46 +111,60 @@ QPageSize paperSizeOf(cups_dest_t *dest)
                      QString::fromUtf8(size.media), QPageSize::FuzzyMatch);
 }
 
-int submitJob(const QByteArray &pdf, const QByteArray &name,
-              const CupsPrinters::JobSettings &settings)
+// The destination named by the settings, looked up; raises AppError
+// naming the cause when there is none.
+DestPtr requireDestination(const CupsPrinters::JobSettings &settings)
 {
-    const DestPtr dest = destination(settings.destination.toUtf8());
-    if (!dest) {
-        if (!schedulerTakesConnections())
-            throw AppError(AppError::PrinterError,
-                           QStringLiteral("The print service cannot be reached"));
+    DestPtr dest = destination(settings.destination.toUtf8());
+    if (dest)
+        return dest;
+    if (!schedulerTakesConnections())
         throw AppError(AppError::PrinterError,
-                       settings.destination.isEmpty()
-                           ? QStringLiteral("The printer is not available: no default printer "
-                                            "is set, or it has been removed")
-                           : QStringLiteral("The printer is not available: ") +
-                                 settings.destination);
-    }
+                       QStringLiteral("The print service cannot be reached"));
+    throw AppError(AppError::PrinterError,
+                   settings.destination.isEmpty()
+                       ? QStringLiteral("The printer is not available: no default printer "
+                                        "is set, or it has been removed")
+                       : QStringLiteral("The printer is not available: ") + settings.destination);
+}
+
+CupsPrinters::Route routeTo(cups_dest_t *dest, const CupsPrinters::JobSettings &settings)
+{
+    CupsPrinters::Route route;
+    route.destination = dest->name;
     // As lp does: the destination's saved options first, the given ones over them.
-    int optionCount = 0;
-    cups_option_t *options = nullptr;
     if (settings.savedOptions) {
         for (int i = 0; i < dest->num_options; ++i)
-            optionCount =
-                cupsAddOption(dest->options[i].name, dest->options[i].value, optionCount, &options);
+            route.options.append(
+                std::pair<QByteArray, QByteArray>(dest->options[i].name, dest->options[i].value));
     }
-    for (const auto &[optionName, value] : settings.options)
+    route.options += settings.options;
+    route.paper = paperSizeOf(dest);
+    return route;
+}
+
+int submitJob(const QByteArray &pdf, const QByteArray &name, const CupsPrinters::Route &route)
+{
+    int optionCount = 0;
+    cups_option_t *options = nullptr;
+    for (const auto &[optionName, value] : route.options)
         optionCount =
             cupsAddOption(optionName.constData(), value.constData(), optionCount, &options);
+    const char *printer = route.destination.constData();
     const int job =
-        cupsCreateJob(CUPS_HTTP_DEFAULT, dest->name, name.constData(), optionCount, options);
+        cupsCreateJob(CUPS_HTTP_DEFAULT, printer, name.constData(), optionCount, options);
     cupsFreeOptions(optionCount, options);
     if (job == 0)
         raiseCupsError(QStringLiteral("The printer refused the job"));
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, dest->name, job, name.constData(), CUPS_FORMAT_PDF,
-                          1) != HTTP_STATUS_CONTINUE)
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer, job, name.constData(), CUPS_FORMAT_PDF, 1) !=
+        HTTP_STATUS_CONTINUE)
         raiseCupsError(QStringLiteral("The printer refused the document"));
     if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) !=
         HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, dest->name);
+        cupsFinishDocument(CUPS_HTTP_DEFAULT, printer);
         raiseCupsError(QStringLiteral("The document could not be sent to the printer"));
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, dest->name) != IPP_STATUS_OK)
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, printer) != IPP_STATUS_OK)
         raiseCupsError(QStringLiteral("The printer did not accept the document"));
     return job;
 }
@@ -247,8 +261,30 @@ void CupsPrinters::SetDefaultPrinterByName(const QString &name)
     });
 }
 
+void CupsPrinters::beginRun()
+{
+    // A destination not found now is looked up again at each job, which
+    // then names the cause.
+    m_run = callOffThread<std::optional<Route>>(m_answerLimit,
+                                                [settings = m_settings]() -> std::optional<Route> {
+                                                    const DestPtr dest =
+                                                        destination(settings.destination.toUtf8());
+                                                    if (!dest)
+                                                        return std::nullopt;
+                                                    return routeTo(dest.get(), settings);
+                                                })
+                .value_or(std::nullopt);
+}
+
+void CupsPrinters::endRun()
+{
+    m_run.reset();
+}
+
 QPageSize CupsPrinters::defaultPaperSize()
 {
+    if (m_run)
+        return m_run->paper;
     return callOffThread<QPageSize>(m_answerLimit,
                                     [name = m_settings.destination.toUtf8()] {
                                         const DestPtr dest = destination(name);
@@ -272,9 +308,12 @@ QByteArray CupsPrinters::jobTitle(const QString &title)
 
 int CupsPrinters::printPdf(const QByteArray &pdf, const QString &title)
 {
-    const auto job =
-        callOffThread<int>(m_answerLimit, [pdf, name = jobTitle(title), settings = m_settings] {
-            return submitJob(pdf, name, settings);
+    const auto job = callOffThread<int>(
+        m_answerLimit, [pdf, name = jobTitle(title), settings = m_settings, run = m_run] {
+            if (run)
+                return submitJob(pdf, name, *run);
+            const DestPtr dest = requireDestination(settings);
+            return submitJob(pdf, name, routeTo(dest.get(), settings));
         });
     if (!job)
         raiseNoAnswer(m_answerLimit);

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <chrono>
+#include <optional>
 #include <utility>
 
 // Printers through the CUPS scheduler the user's client configuration names.
@@ -32,6 +33,15 @@ public:
     };
     void setJobSettings(const JobSettings &settings) { m_settings = settings; }
 
+    // Where a job goes and what it carries, as looked up from the settings.
+    struct Route
+    {
+        QByteArray destination;
+        // The saved options, then the given ones.
+        QList<std::pair<QByteArray, QByteArray>> options;
+        QPageSize paper;
+    };
+
     // Whether the print service knows the destination; false when it cannot be asked.
     bool destinationExists(const QString &name);
 
@@ -45,6 +55,8 @@ public:
     QStringList printerNames() override;
     QString defaultPrinterName() override;
     void SetDefaultPrinterByName(const QString &name) override;
+    void beginRun() override;
+    void endRun() override;
     QPageSize defaultPaperSize() override;
     int printPdf(const QByteArray &pdf, const QString &title) override;
 
@@ -55,4 +67,6 @@ public:
 private:
     std::chrono::milliseconds m_answerLimit;
     JobSettings m_settings;
+    // Looked up at the start of a run, for all of its jobs.
+    std::optional<Route> m_run;
 };

@@ -32,6 +32,12 @@ public:
     // nothing, for an empty or unknown name or when the system refuses.
     virtual void SetDefaultPrinterByName(const QString &name) = 0;
 
+    // Looks up once what stays the same for a whole run (the destination,
+    // its saved options and paper) and keeps it until endRun(); outside a
+    // run every job looks it up anew.
+    virtual void beginRun() = 0;
+    virtual void endRun() = 0;
+
     // The default paper size of the default printer (A4 when it names none).
     virtual QPageSize defaultPaperSize() = 0;
 

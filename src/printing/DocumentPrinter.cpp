@@ -2,32 +2,15 @@
 
 #include "core/AppError.h"
 #include "core/GuardedRoutine.h"
-#include "platform/BoundedWait.h"
 #include "platform/Printers.h"
+#include "printing/DocumentPage.h"
 #include "printing/HiddenWebPage.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
-#include <QPointer>
 #include <QWebEngineDownloadRequest>
-#include <QWebEngineHistory>
-#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
-
-#include <csignal>
-
-using namespace std::chrono_literals;
-
-namespace {
-
-QString seconds(std::chrono::milliseconds limit)
-{
-    return QString::number(double(limit.count()) / 1000.0);
-}
-
-} // namespace
 
 DocumentPrinter::DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *parent,
                                  std::chrono::milliseconds loadLimit,
@@ -41,81 +24,49 @@ DocumentPrinter::DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *
     m_profile->setSpellCheckEnabled(false);
     connect(m_profile.get(), &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest *download) { download->cancel(); });
+    setPagesInFlight(2);
 }
 
 DocumentPrinter::~DocumentPrinter()
 {
-    releasePage(); // the page must go before its profile
-    m_parkedPages.removeAll(nullptr);
-    // Pages still waiting for a print answer go when it comes; their
-    // profile must outlive them.
-    if (!m_parkedPages.isEmpty())
+    // The pages must go before their profile. Pages still waiting for a
+    // print answer go when it comes; their profile must outlive them.
+    bool awaitingAnswers = false;
+    for (const auto &page : m_pages) {
+        page->release();
+        awaitingAnswers = page->hasPagesAwaitingAnswers() || awaitingAnswers;
+    }
+    m_pages.clear();
+    if (awaitingAnswers)
         (void)m_profile.release();
 }
 
-HiddenWebPage &DocumentPrinter::page()
+void DocumentPrinter::setPagesInFlight(int pages)
 {
-    if (!m_webBrowser1) {
-        m_webBrowser1 = std::make_unique<HiddenWebPage>(m_profile.get());
-        m_webBrowser1->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows,
-                                                false);
-        m_webBrowser1->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-        connect(m_webBrowser1.get(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
-            m_loadFinished = true;
-            m_loadSucceeded = ok;
-        });
-        connect(m_webBrowser1.get(), &QWebEnginePage::loadingChanged, this,
-                [this](const QWebEngineLoadingInfo &info) {
-                    if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-                        m_loadFailure = failureReason(info);
-                });
-        // A renderer that died (out of memory on a huge page) answers nothing
-        // more: the waits for it end at once.
-        connect(m_webBrowser1.get(), &QWebEnginePage::renderProcessTerminated, this, [this] {
-            m_rendererGone = true;
-            m_pageSpent = true;
-            emit rendererGone();
-        });
-        m_pageSpent = false;
-        m_rendererGone = false;
-    }
-    return *m_webBrowser1;
+    pages = std::max(pages, 1);
+    // Pages are kept once made: one let go in the middle of a print request
+    // still needs its owner to keep the profile alive.
+    while (int(m_pages.size()) < pages)
+        m_pages.push_back(std::make_unique<DocumentPage>(*m_profile, m_loadLimit, m_renderLimit));
+    for (int i = pages; i < int(m_pages.size()); ++i)
+        m_pages[size_t(i)]->release();
+    m_pagesInFlight = pages;
 }
 
 void DocumentPrinter::releasePage()
 {
-    // Answers still on their way belong to the page that goes.
-    ++m_generation;
-    if (m_printPending) {
-        // The engine does not survive losing a page, or its renderer, in the
-        // middle of a print request: such a page is set aside until its
-        // answer comes, and goes then.
-        m_parkedPages.removeAll(nullptr);
-        m_parkedPages.append(m_webBrowser1.release());
-    } else if (m_webBrowser1 && m_pageSpent && !m_rendererGone) {
-        endRenderer();
-    }
-    m_webBrowser1.reset();
-    m_pageSpent = false;
-    m_printPending = false;
+    for (const auto &page : m_pages)
+        page->release();
 }
 
-void DocumentPrinter::endRenderer()
+QList<qint64> DocumentPrinter::rendererPids() const
 {
-    // A renderer stuck in a script never gets to close down by itself.
-    const qint64 pid = m_webBrowser1->renderProcessPid();
-    if (pid <= 0)
-        return;
-    BoundedWait wait(RendererEndLimit);
-    bool ended = false;
-    const QMetaObject::Connection terminated =
-        connect(m_webBrowser1.get(), &QWebEnginePage::renderProcessTerminated, &wait, [&] {
-            ended = true;
-            wait.wake();
-        });
-    ::kill(pid_t(pid), SIGKILL);
-    wait.until([&] { return ended; });
-    disconnect(terminated);
+    QList<qint64> pids;
+    for (const auto &page : m_pages) {
+        if (page->rendererPid() > 0)
+            pids.append(page->rendererPid());
+    }
+    return pids;
 }
 
 QUrl DocumentPrinter::urlForEntry(const QString &entryText)
@@ -136,222 +87,92 @@ QUrl DocumentPrinter::urlForEntry(const QString &entryText)
     return url;
 }
 
-QString DocumentPrinter::failureReason(const QWebEngineLoadingInfo &info)
+DocumentPage &DocumentPrinter::startEntry(const QString &entryText, const QStringList &comingNext)
 {
-    const int fileNotFound = -6; // the engine's code for a missing file
-    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
-        return QStringLiteral("http-%1").arg(info.errorCode());
-    if (info.errorCode() == fileNotFound)
-        return QStringLiteral("not-found");
-    return QStringLiteral("load-failed");
+    const QStringList wanted =
+        QStringList{entryText} + comingNext.mid(0, qsizetype(m_pagesInFlight) - 1);
+    std::vector<DocumentPage *> free;
+    for (int i = 0; i < m_pagesInFlight; ++i)
+        free.push_back(m_pages[size_t(i)].get());
+    // Entries already loading keep their pages.
+    std::vector<DocumentPage *> assigned(size_t(wanted.size()), nullptr);
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        const auto holder = std::find_if(free.begin(), free.end(), [&](DocumentPage *page) {
+            return page->entryAhead() == wanted.at(i);
+        });
+        if (holder != free.end()) {
+            assigned[size_t(i)] = *holder;
+            free.erase(holder);
+        }
+    }
+    // A page loaded for an entry no longer coming (the list changed, a
+    // pause was set) is let go, so none of its answers can mix in.
+    for (DocumentPage *page : free) {
+        if (page->entryAhead())
+            page->release();
+    }
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        if (assigned[size_t(i)])
+            continue;
+        DocumentPage *page = free.front();
+        free.erase(free.begin());
+        if (i == 0)
+            page->load(urlForEntry(wanted.at(i)));
+        else
+            page->loadAhead(wanted.at(i), urlForEntry(wanted.at(i)));
+        assigned[size_t(i)] = page;
+    }
+    return *assigned.front();
 }
 
-DocumentPrinter::RenderedDocument DocumentPrinter::render(const QString &entryText)
+QByteArray DocumentPrinter::renderPdf(DocumentPage &page)
+{
+    const QPageLayout layout(m_printers.defaultPaperSize(), QPageLayout::Portrait,
+                             QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    return page.renderPdf(layout);
+}
+
+void DocumentPrinter::finishEntry(DocumentPage &page)
+{
+    // A page that hit a limit may still be busy, or hung: the next entry
+    // gets a fresh one. So does one that has held many documents, as the
+    // engine's memory grows with each.
+    if (page.spent() || page.documentsRendered() >= m_documentsPerPage)
+        page.release();
+}
+
+DocumentPrinter::RenderedDocument DocumentPrinter::render(const QString &entryText,
+                                                          const QStringList &comingNext)
 {
     RenderedDocument rendered;
     DocumentOutcome &outcome = rendered.outcome;
     outcome.url = urlForEntry(entryText);
-    Navigate(entryText);
-    waitForDocument(outcome);
+    DocumentPage &page = startEntry(entryText, comingNext);
+    page.waitForDocument(outcome);
     try {
-        rendered.pdf = renderPdf();
+        rendered.pdf = renderPdf(page);
     } catch (const AppError &error) {
         outcome.jobProblem = error.description();
     }
-    if (m_pageSpent)
-        releasePage();
+    finishEntry(page);
     return rendered;
 }
 
-DocumentOutcome DocumentPrinter::DoItByFile(const QString &entryText)
+DocumentOutcome DocumentPrinter::DoItByFile(const QString &entryText, const QStringList &comingNext)
 {
     GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.APrint.DoItByFile "));
     DocumentOutcome outcome;
     outcome.url = urlForEntry(entryText);
-    guard.step(100, [&] { Navigate(entryText); });
-    guard.step(104, [&] { waitForDocument(outcome); });
+    DocumentPage &page = startEntry(entryText, comingNext);
+    guard.step(104, [&] { page.waitForDocument(outcome); });
     guard.step(112, [&] {
         try {
-            outcome.jobId = m_printers.printPdf(renderPdf(), entryText);
+            outcome.jobId = m_printers.printPdf(renderPdf(page), entryText);
         } catch (const AppError &error) {
             outcome.jobProblem = error.description();
             throw;
         }
     });
-    // A page that hit a limit may still be busy, or hung: the next entry
-    // gets a fresh one.
-    if (m_pageSpent)
-        releasePage();
+    finishEntry(page);
     return outcome;
-}
-
-void DocumentPrinter::Navigate(const QString &entryText)
-{
-    ++m_generation;
-    m_loadFinished = false;
-    m_loadSucceeded = false;
-    m_loadFailure.clear();
-    const QUrl url = urlForEntry(entryText);
-    HiddenWebPage &browser = page();
-    m_navigatedAt = QDateTime::currentDateTimeUtc();
-    browser.load(url);
-}
-
-void DocumentPrinter::waitForDocument(DocumentOutcome &outcome)
-{
-    // One limit for the load and the fonts.
-    BoundedWait wait(m_loadLimit);
-    const bool finished = waitForLoad(wait);
-    if (m_rendererGone) {
-        outcome.loadProblem = QStringLiteral("The web engine could not hold the document");
-        outcome.loadReason = QStringLiteral("not-responding");
-    } else if (!finished) {
-        m_pageSpent = true;
-        page().triggerAction(QWebEnginePage::Stop);
-        outcome.loadProblem =
-            QStringLiteral("The document did not load within %1 seconds").arg(seconds(m_loadLimit));
-        outcome.loadReason = QStringLiteral("timeout");
-    } else if (!m_loadSucceeded) {
-        outcome.loadProblem = QStringLiteral("The document could not be loaded");
-        outcome.loadReason =
-            m_loadFailure.isEmpty() ? QStringLiteral("load-failed") : m_loadFailure;
-    }
-    if (!committedSinceNavigate()) {
-        // Nothing new is shown (no answer yet, a download, a refused
-        // address): never print the previous document again in its place.
-        if (outcome.loadProblem.isEmpty()) {
-            outcome.loadProblem = QStringLiteral("The address shows no document");
-            outcome.loadReason = QStringLiteral("refused");
-        }
-        showEmptyPage();
-        return;
-    }
-    if (finished) {
-        outcome.loaded = m_loadSucceeded;
-        if (!waitForFonts(wait))
-            m_pageSpent = true;
-    }
-    // After a limit the renderer may be stuck in a script: a print request
-    // to it would never come back, so its place is taken by an empty page.
-    // Otherwise whatever of the new document has arrived is printed.
-    if (m_pageSpent && !rendererAnswers()) {
-        outcome.loaded = false;
-        if (!m_rendererGone) {
-            outcome.loadProblem = QStringLiteral("The document does not respond");
-            outcome.loadReason = QStringLiteral("not-responding");
-        }
-        showEmptyPage();
-    }
-}
-
-bool DocumentPrinter::waitForLoad(BoundedWait &wait)
-{
-    const QMetaObject::Connection finished =
-        connect(&page(), &QWebEnginePage::loadFinished, &wait, &BoundedWait::wake);
-    const QMetaObject::Connection gone =
-        connect(this, &DocumentPrinter::rendererGone, &wait, &BoundedWait::wake);
-    wait.until([this] { return m_loadFinished || m_rendererGone; });
-    disconnect(finished);
-    disconnect(gone);
-    return m_loadFinished && !m_rendererGone;
-}
-
-bool DocumentPrinter::waitForFonts(BoundedWait &wait)
-{
-    // Loaded twice in a row: a font that the page's load handlers asked for
-    // in a task of their own has started loading by the second answer.
-    int loadedAnswers = 0;
-    bool asked = false;
-    const quint64 generation = m_generation;
-    return wait.until(
-        [&] {
-            if (loadedAnswers < 2 && !asked) {
-                asked = true;
-                page().runJavaScript(
-                    QStringLiteral("document.fonts ? document.fonts.status : 'loaded'"),
-                    [&, generation, alive = QPointer<BoundedWait>(&wait)](const QVariant &status) {
-                        if (!alive || generation != m_generation)
-                            return;
-                        asked = false;
-                        const bool loaded = status.toString() == QLatin1String("loaded");
-                        loadedAnswers = loaded ? loadedAnswers + 1 : 0;
-                        alive->wake();
-                    });
-            }
-            return loadedAnswers >= 2;
-        },
-        20ms);
-}
-
-bool DocumentPrinter::committedSinceNavigate() const
-{
-    // The history's current item is the last committed document; its time
-    // tells whether it came after the request, also for the same address.
-    const QWebEngineHistoryItem item = m_webBrowser1->history()->currentItem();
-    return item.isValid() && item.lastVisited() >= m_navigatedAt;
-}
-
-void DocumentPrinter::showEmptyPage()
-{
-    if (m_pageSpent)
-        releasePage();
-    m_loadFinished = false;
-    page().setUrl(QUrl(QStringLiteral("about:blank")));
-    BoundedWait wait(m_renderLimit);
-    if (!waitForLoad(wait))
-        m_pageSpent = true;
-}
-
-bool DocumentPrinter::rendererAnswers()
-{
-    if (m_rendererGone)
-        return false;
-    BoundedWait wait(AnswerLimit);
-    bool answered = false;
-    const quint64 generation = m_generation;
-    page().runJavaScript(QStringLiteral("1"),
-                         [&, generation, alive = QPointer<BoundedWait>(&wait)](const QVariant &) {
-                             if (!alive || generation != m_generation)
-                                 return;
-                             answered = true;
-                             alive->wake();
-                         });
-    return wait.until([&] { return answered; });
-}
-
-QByteArray DocumentPrinter::renderPdf()
-{
-    const QPageLayout layout(m_printers.defaultPaperSize(), QPageLayout::Portrait,
-                             QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    BoundedWait wait(m_renderLimit);
-    QByteArray pdf;
-    bool done = false;
-    const quint64 generation = m_generation;
-    m_printPending = true;
-    page().printToPdf(
-        [&, generation, alive = QPointer<BoundedWait>(&wait),
-         self = QPointer<DocumentPrinter>(this),
-         requester = QPointer<HiddenWebPage>(&page())](const QByteArray &result) {
-            if (!self || generation != self->m_generation) {
-                // The answer of a page set aside: now it can go.
-                if (requester)
-                    requester->deleteLater();
-                return;
-            }
-            self->m_printPending = false;
-            if (!alive)
-                return;
-            pdf = result;
-            done = true;
-            alive->wake();
-        },
-        layout);
-    if (!wait.until([&] { return done; }) || pdf.isEmpty()) {
-        m_pageSpent = true;
-        throw AppError(AppError::PrinterError,
-                       done ? QStringLiteral("The document could not be rendered for printing")
-                            : QStringLiteral("The document was not rendered within %1 seconds")
-                                  .arg(seconds(m_renderLimit)));
-    }
-    return pdf;
 }

@@ -2,43 +2,49 @@
 
 #include "printing/DocumentOutcome.h"
 
-#include <QDateTime>
-#include <QList>
 #include <QObject>
-#include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <chrono>
 #include <memory>
+#include <vector>
 
-class BoundedWait;
 class Dialogs;
-class HiddenWebPage;
+class DocumentPage;
 class Printers;
-class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 
-// Prints one entry of the list: loads it into the hidden browser, waits
-// until it and its web fonts are loaded (at most the load limit), renders it
-// to PDF (at most the render limit) and hands that to the default printer.
-// Reports its own failures. A hidden page that hit a limit or failed to
-// render is discarded with its renderer, and the next entry gets a fresh one.
+// Prints the entries of the list: each is loaded into a hidden page, waited
+// for (at most the load limit), rendered to PDF (at most the render limit)
+// and handed to the default printer. Reports its own failures.
+//
+// Up to pagesInFlight() entries are loaded at once: while one renders, the
+// entries given as coming next load in pages of their own. Jobs still go
+// out one call at a time, so in the order of the calls.
 class DocumentPrinter : public QObject
 {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds LoadLimit{60};
     static constexpr std::chrono::seconds RenderLimit{60};
-    // How long a stopped renderer is given to be reported gone.
-    static constexpr std::chrono::seconds RendererEndLimit{5};
-    // How long a renderer may take to answer whether it still runs.
-    static constexpr std::chrono::seconds AnswerLimit{5};
+    // A hidden page and its renderer are replaced after this many documents,
+    // so memory stays level over long runs.
+    static constexpr int DocumentsPerPage = 50;
 
     DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *parent = nullptr,
                     std::chrono::milliseconds loadLimit = LoadLimit,
                     std::chrono::milliseconds renderLimit = RenderLimit);
     ~DocumentPrinter() override;
 
-    DocumentOutcome DoItByFile(const QString &entryText);
+    // How many entries may load at once; 1 prints strictly one after the other.
+    int pagesInFlight() const { return m_pagesInFlight; }
+    void setPagesInFlight(int pages);
+    void setDocumentsPerPage(int documents) { m_documentsPerPage = documents; }
+
+    // Prints one entry. The entries in comingNext (those after it, in list
+    // order; none when a pause follows each document) start loading in the
+    // spare pages, and a later call for them takes them from there.
+    DocumentOutcome DoItByFile(const QString &entryText, const QStringList &comingNext = {});
 
     // A document loaded and rendered, not printed: for the command line.
     struct RenderedDocument
@@ -49,51 +55,31 @@ public:
     };
     // Loads and renders one entry by the same rules as DoItByFile, and
     // shows nothing: what went wrong is in the outcome.
-    RenderedDocument render(const QString &entryText);
+    RenderedDocument render(const QString &entryText, const QStringList &comingNext = {});
 
-    // Lets the hidden page and its renderer go, as at the end of a run; the
-    // next entry starts a fresh one.
+    // Lets the hidden pages and their renderers go, as at the end of a run;
+    // the next entry starts a fresh one.
     void releasePage();
+
+    // The renderer process ids of the pages that have one.
+    QList<qint64> rendererPids() const;
 
     // An absolute or existing relative path becomes a file URL; anything
     // else is read as a web address ("about:blank" when it names nothing).
     static QUrl urlForEntry(const QString &entryText);
 
-signals:
-    // The hidden page's renderer process ended on its own.
-    void rendererGone();
-
 private:
-    HiddenWebPage &page();
-    void Navigate(const QString &entryText);
-    void waitForDocument(DocumentOutcome &outcome);
-    bool waitForLoad(BoundedWait &wait);
-    bool waitForFonts(BoundedWait &wait);
-    bool committedSinceNavigate() const;
-    void endRenderer();
-    bool rendererAnswers();
-    static QString failureReason(const QWebEngineLoadingInfo &info);
-    void showEmptyPage();
-    QByteArray renderPdf();
+    DocumentPage &startEntry(const QString &entryText, const QStringList &comingNext);
+    QByteArray renderPdf(DocumentPage &page);
+    void finishEntry(DocumentPage &page);
 
     Dialogs &m_dialogs;
     Printers &m_printers;
     std::unique_ptr<QWebEngineProfile> m_profile;
-    // WebBrowser1: the hidden browser the entries are loaded into.
-    std::unique_ptr<HiddenWebPage> m_webBrowser1;
     std::chrono::milliseconds m_loadLimit;
     std::chrono::milliseconds m_renderLimit;
-    bool m_loadFinished = false;
-    bool m_loadSucceeded = false;
-    QString m_loadFailure;
-    // A limit passed while this page worked: it goes after this entry.
-    bool m_pageSpent = false;
-    bool m_rendererGone = false;
-    // A print request to the page is on its way.
-    bool m_printPending = false;
-    // Pages let go in the middle of a print request; each deletes itself
-    // when its answer comes.
-    QList<QPointer<HiddenWebPage>> m_parkedPages;
-    QDateTime m_navigatedAt;
-    quint64 m_generation = 0;
+    int m_documentsPerPage = DocumentsPerPage;
+    int m_pagesInFlight = 1;
+    // WebBrowser1 and its spares: the hidden pages the entries load into.
+    std::vector<std::unique_ptr<DocumentPage>> m_pages;
 };

@@ -45,6 +45,7 @@ void PrintRun::run()
     m_running = true;
     guard.step(104, [&] { m_window.setPointerCode(Hourglass); });
     guard.step(106, [&] { m_printers.SetDefaultPrinterByName(m_window.printerName()); });
+    guard.step(107, [&] { m_printers.beginRun(); });
     const int endBound = guard.value<int>(
         108, [&] { return m_window.entryCount(); }, 0);
 
@@ -66,7 +67,8 @@ void PrintRun::run()
         guard.step(120, [&] { m_window.setPointerCode(Hourglass); });
         guard.step(122, [&] {
             ++attempted;
-            if (m_documentPrinter.DoItByFile(entryText).jobAccepted())
+            if (m_documentPrinter.DoItByFile(entryText, comingNext(position, endBound))
+                    .jobAccepted())
                 ++sent;
         });
         PauseLength pause;
@@ -80,7 +82,10 @@ void PrintRun::run()
         guard.step(128, [&] { m_window.setPointerCode(Hourglass); });
     }
 
-    guard.step(130, [&] { m_documentPrinter.releasePage(); });
+    guard.step(130, [&] {
+        m_documentPrinter.releasePage();
+        m_printers.endRun();
+    });
     guard.step(132, [&] { m_window.setPointerCode(DefaultPointer); });
     guard.step(134, [&] { m_window.setProgressValue(0); });
     guard.step(136, [&] { m_window.setProgressText(QStringLiteral("Progress Bar")); });
@@ -89,6 +94,22 @@ void PrintRun::run()
         m_dialogs.messageBox(doneText(sent, attempted), QString(), Dialogs::Buttons::Ok,
                              Dialogs::Icon::None);
     });
+}
+
+QStringList PrintRun::comingNext(int position, int endBound) const
+{
+    // With a pause after each document the next one loads only after it,
+    // as it would be printed by hand.
+    const PauseLength pause = PauseLength::fromText(m_window.pauseText());
+    if (pause.kind == PauseLength::Kind::Pause && pause.milliseconds > 0)
+        return {};
+    QStringList entries;
+    // Entries appended during the run are not printed by it.
+    const int count = std::min(endBound, m_window.entryCount());
+    for (int next = position + 1;
+         next <= count && entries.size() < m_documentPrinter.pagesInFlight() - 1; ++next)
+        entries.append(m_window.entryText(next));
+    return entries;
 }
 
 QString PrintRun::doneText(int sent, int attempted)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 #include <functional>
 
 class Dialogs;
@@ -10,7 +10,8 @@ struct PauseLength;
 
 // "Start Printing": makes the chosen printer the default, prints every
 // entry in list order with progress and the pause after each, and closes
-// with a message. A second press while a run is going is ignored.
+// with a message. Without a pause the next entries load while one prints.
+// A second press while a run is going is ignored.
 class PrintRun
 {
 public:
@@ -39,6 +40,8 @@ public:
     static QString doneText(int sent, int attempted);
 
 private:
+    // The entries that load while this one prints.
+    QStringList comingNext(int position, int endBound) const;
     void pauseAfterDocument(const PauseLength &pause);
 
     Dialogs &m_dialogs;

@@ -21,6 +21,8 @@ public:
     QStringList printerNames() override { return names; }
     QString defaultPrinterName() override { return defaultName; }
     void SetDefaultPrinterByName(const QString &name) override;
+    void beginRun() override { events.append(QStringLiteral("run:begin")); }
+    void endRun() override { events.append(QStringLiteral("run:end")); }
     QPageSize defaultPaperSize() override { return QPageSize(QPageSize::A4); }
     // Returns the job's position among the recorded jobs as its id.
     int printPdf(const QByteArray &pdf, const QString &title) override;
