@@ -88,8 +88,8 @@ int BatchPrint::run()
             return NoPrinter;
         }
         m_printers.setJobSettings({m_options.printer, m_options.jobOptions, true});
-        m_printers.beginRun();
     }
+    m_printers.beginRun();
     if (!m_options.pdfDir.isEmpty() && !QDir().mkpath(m_options.pdfDir)) {
         std::fprintf(stderr, "quillmoor-print: cannot make the folder %s\n",
                      qPrintable(m_options.pdfDir));
@@ -136,7 +136,7 @@ BatchPrint::Entry BatchPrint::printEntry(DocumentPrinter &engine, int position)
     timer.start();
     const QString &entryText = m_options.entries.at(position - 1);
     const DocumentPrinter::RenderedDocument rendered =
-        engine.render(entryText, m_options.entries.mid(position, engine.pagesInFlight() - 1));
+        engine.render(entryText, m_options.entries.mid(position, engine.entriesAhead()));
     const DocumentOutcome &outcome = rendered.outcome;
     Entry entry;
     QJsonObject &report = entry.report;

@@ -5,6 +5,7 @@
 #include "printing/HiddenWebPage.h"
 
 #include <QPageLayout>
+#include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
@@ -41,6 +42,8 @@ HiddenWebPage &DocumentPage::page()
         connect(m_page.get(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
             m_loadFinished = true;
             m_loadSucceeded = ok;
+            if (ok && m_layoutWhenLoaded && committedSinceLoad())
+                renderWhenFontsLoaded(0);
         });
         connect(m_page.get(), &QWebEnginePage::loadingChanged, this,
                 [this](const QWebEngineLoadingInfo &info) {
@@ -70,7 +73,11 @@ void DocumentPage::release()
 {
     // Answers still on their way belong to the page that goes.
     ++m_generation;
-    m_entryAhead.reset();
+    m_entry.reset();
+    m_layoutWhenLoaded.reset();
+    m_pdfRequested = false;
+    m_pdfAnswered = false;
+    m_pdf.clear();
     if (m_printPending) {
         // The engine does not survive losing a page, or its renderer, in the
         // middle of a print request: such a page is set aside until its
@@ -119,27 +126,34 @@ QString DocumentPage::failureReason(const QWebEngineLoadingInfo &info)
     return QStringLiteral("load-failed");
 }
 
-void DocumentPage::load(const QUrl &url)
+void DocumentPage::load(const QString &entryText, const QUrl &url, const QPageLayout &layout)
 {
     ++m_generation;
-    m_entryAhead.reset();
+    m_entry = entryText;
+    m_layoutWhenLoaded = layout;
+    m_outcome = DocumentOutcome();
     m_loadFinished = false;
     m_loadSucceeded = false;
     m_loadFailure.clear();
+    m_pdfRequested = false;
+    m_pdfAnswered = false;
+    m_pdf.clear();
     HiddenWebPage &browser = page();
     m_loadedAt = QDateTime::currentDateTimeUtc();
     browser.load(url);
 }
 
-void DocumentPage::loadAhead(const QString &entryText, const QUrl &url)
+void DocumentPage::prepare(const QPageLayout &layout)
 {
-    load(url);
-    m_entryAhead = entryText;
+    if (m_pdfRequested)
+        return;
+    m_layoutWhenLoaded.reset();
+    waitForDocument(m_outcome);
+    requestPdf(layout);
 }
 
 void DocumentPage::waitForDocument(DocumentOutcome &outcome)
 {
-    m_entryAhead.reset();
     // One limit for the load and the fonts.
     BoundedWait wait(m_loadLimit);
     const bool finished = waitForLoad(wait);
@@ -260,15 +274,38 @@ bool DocumentPage::rendererAnswers()
     return wait.until([&] { return answered; });
 }
 
-QByteArray DocumentPage::renderPdf(const QPageLayout &layout)
+void DocumentPage::renderWhenFontsLoaded(int loadedAnswers)
 {
-    BoundedWait wait(m_renderLimit);
-    QByteArray pdf;
-    bool done = false;
-    const quint64 generation = m_generation;
+    // As the wait at the entry's turn: the fonts count as loaded after two
+    // answers in a row.
+    page().runJavaScript(QStringLiteral("document.fonts ? document.fonts.status : 'loaded'"),
+                         [this, loadedAnswers, generation = m_generation,
+                          self = QPointer<DocumentPage>(this)](const QVariant &status) {
+                             if (!self || generation != m_generation || !m_layoutWhenLoaded)
+                                 return;
+                             const bool loaded = status.toString() == QLatin1String("loaded");
+                             const int answers = loaded ? loadedAnswers + 1 : 0;
+                             if (answers >= 2) {
+                                 m_outcome.loaded = true;
+                                 requestPdf(*std::exchange(m_layoutWhenLoaded, std::nullopt));
+                                 return;
+                             }
+                             QTimer::singleShot(
+                                 loaded ? 0ms : 20ms, this, [this, answers, generation] {
+                                     if (generation == m_generation && m_layoutWhenLoaded)
+                                         renderWhenFontsLoaded(answers);
+                                 });
+                         });
+}
+
+void DocumentPage::requestPdf(const QPageLayout &layout)
+{
+    m_pdfRequested = true;
+    m_pdfAnswered = false;
     m_printPending = true;
+    m_renderDeadline.setRemainingTime(m_renderLimit);
     page().printToPdf(
-        [&, generation, alive = QPointer<BoundedWait>(&wait), self = QPointer<DocumentPage>(this),
+        [generation = m_generation, self = QPointer<DocumentPage>(this),
          requester = QPointer<HiddenWebPage>(&page())](const QByteArray &result) {
             if (!self || generation != self->m_generation) {
                 // The answer of a page set aside: now it can go.
@@ -277,19 +314,34 @@ QByteArray DocumentPage::renderPdf(const QPageLayout &layout)
                 return;
             }
             self->m_printPending = false;
-            if (!alive)
-                return;
-            pdf = result;
-            done = true;
-            alive->wake();
+            self->m_pdfAnswered = true;
+            self->m_pdf = result;
+            emit self->pdfArrived();
         },
         layout);
-    if (!wait.until([&] { return done; }) || pdf.isEmpty()) {
+}
+
+QByteArray DocumentPage::takePdf()
+{
+    m_entry.reset();
+    BoundedWait wait(
+        std::chrono::ceil<std::chrono::milliseconds>(m_renderDeadline.remainingTimeAsDuration()));
+    const QMetaObject::Connection arrived =
+        connect(this, &DocumentPage::pdfArrived, &wait, &BoundedWait::wake);
+    const QMetaObject::Connection gone =
+        connect(this, &DocumentPage::rendererGone, &wait, &BoundedWait::wake);
+    wait.until([this] { return m_pdfAnswered || m_rendererGone; });
+    disconnect(arrived);
+    disconnect(gone);
+    m_pdfRequested = false;
+    const bool answered = std::exchange(m_pdfAnswered, false);
+    const QByteArray pdf = std::exchange(m_pdf, QByteArray());
+    if (!answered || pdf.isEmpty()) {
         m_pageSpent = true;
         throw AppError(AppError::PrinterError,
-                       done ? QStringLiteral("The document could not be rendered for printing")
-                            : QStringLiteral("The document was not rendered within %1 seconds")
-                                  .arg(seconds(m_renderLimit)));
+                       answered ? QStringLiteral("The document could not be rendered for printing")
+                                : QStringLiteral("The document was not rendered within %1 seconds")
+                                      .arg(seconds(m_renderLimit)));
     }
     ++m_documentsRendered;
     return pdf;

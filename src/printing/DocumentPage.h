@@ -3,8 +3,10 @@
 #include "printing/DocumentOutcome.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
+#include <QPageLayout>
 #include <QPointer>
 #include <QUrl>
 #include <chrono>
@@ -13,16 +15,17 @@
 
 class BoundedWait;
 class HiddenWebPage;
-class QPageLayout;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 
 // One hidden page of the print engine and the document it holds: loads an
 // entry, waits until it and its web fonts are loaded (at most the load
-// limit) and renders it to PDF (at most the render limit). A page that hit
-// a limit or failed to render is spent; releasing it ends its renderer, and
-// the next document gets a fresh page. Loading returns at once, so a second
-// page can load the next entry while this one renders.
+// limit), asks for its PDF and waits for that (at most the render limit).
+// A document that loads well goes on to its PDF by itself, so pages can
+// work on the entries that follow while another one is waited for; any
+// other case is settled by prepare() when the entry's turn comes. A page
+// that hit a limit or failed to render is spent; releasing it ends its
+// renderer, and the next document gets a fresh page.
 class DocumentPage : public QObject
 {
     Q_OBJECT
@@ -36,20 +39,24 @@ public:
                  std::chrono::milliseconds renderLimit);
     ~DocumentPage() override;
 
-    // Starts loading the entry's address and returns.
-    void load(const QUrl &url);
-    // The same, for an entry whose turn comes later: the page remembers it
-    // until waitForDocument() takes it.
-    void loadAhead(const QString &entryText, const QUrl &url);
-    // The entry loaded ahead and not yet waited for.
-    const std::optional<QString> &entryAhead() const { return m_entryAhead; }
+    // Starts loading the entry's address and returns; the page is rendered
+    // on the layout once it and its fonts have loaded.
+    void load(const QString &entryText, const QUrl &url, const QPageLayout &layout);
+    // The entry loaded and not yet handed over by takePdf().
+    const std::optional<QString> &entry() const { return m_entry; }
 
-    // Waits for the document asked for last; the load limit counts from here.
-    // When it cannot be printed, an empty page takes its place and the
-    // outcome says why.
-    void waitForDocument(DocumentOutcome &outcome);
-    // Raises AppError when the document cannot be rendered in time.
-    QByteArray renderPdf(const QPageLayout &layout);
+    // Waits for the document (the load limit counts from here; an empty
+    // page takes its place when it cannot be printed) and asks for its PDF.
+    // Returns at once when that was done before.
+    void prepare(const QPageLayout &layout);
+    // Whether the document loaded, and why not; filled by prepare().
+    const DocumentOutcome &loadOutcome() const { return m_outcome; }
+    // Waits for the PDF asked for (the render limit counts from the
+    // request) and hands the entry over. Raises AppError when it cannot be
+    // rendered in time.
+    QByteArray takePdf();
+    // The PDF asked for has come (or the request failed).
+    bool pdfAnswered() const { return m_pdfAnswered; }
 
     bool spent() const { return m_pageSpent; }
     // Documents rendered by the hidden page since it was made.
@@ -66,9 +73,13 @@ public:
 signals:
     // The hidden page's renderer process ended on its own.
     void rendererGone();
+    void pdfArrived();
 
 private:
     HiddenWebPage &page();
+    void waitForDocument(DocumentOutcome &outcome);
+    void requestPdf(const QPageLayout &layout);
+    void renderWhenFontsLoaded(int loadedAnswers);
     bool waitForLoad(BoundedWait &wait);
     bool waitForFonts(BoundedWait &wait);
     bool committedSinceLoad() const;
@@ -81,7 +92,10 @@ private:
     std::unique_ptr<HiddenWebPage> m_page;
     std::chrono::milliseconds m_loadLimit;
     std::chrono::milliseconds m_renderLimit;
-    std::optional<QString> m_entryAhead;
+    std::optional<QString> m_entry;
+    // Set while the document may go on to its PDF by itself.
+    std::optional<QPageLayout> m_layoutWhenLoaded;
+    DocumentOutcome m_outcome;
     bool m_loadFinished = false;
     bool m_loadSucceeded = false;
     QString m_loadFailure;
@@ -90,6 +104,10 @@ private:
     bool m_rendererGone = false;
     // A print request to the page is on its way.
     bool m_printPending = false;
+    bool m_pdfRequested = false;
+    bool m_pdfAnswered = false;
+    QByteArray m_pdf;
+    QDeadlineTimer m_renderDeadline;
     int m_documentsRendered = 0;
     QList<QPointer<HiddenWebPage>> m_parkedPages;
     QDateTime m_loadedAt;

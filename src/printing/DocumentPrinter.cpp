@@ -31,6 +31,8 @@ DocumentPrinter::~DocumentPrinter()
 {
     // The pages must go before their profile. Pages still waiting for a
     // print answer go when it comes; their profile must outlive them.
+    m_inFlight.clear();
+    m_current.reset();
     bool awaitingAnswers = false;
     for (const auto &page : m_pages) {
         page->release();
@@ -43,18 +45,26 @@ DocumentPrinter::~DocumentPrinter()
 
 void DocumentPrinter::setPagesInFlight(int pages)
 {
+    releasePage();
     pages = std::max(pages, 1);
     // Pages are kept once made: one let go in the middle of a print request
     // still needs its owner to keep the profile alive.
-    while (int(m_pages.size()) < pages)
+    while (int(m_pages.size()) < pages) {
         m_pages.push_back(std::make_unique<DocumentPage>(*m_profile, m_loadLimit, m_renderLimit));
-    for (int i = pages; i < int(m_pages.size()); ++i)
-        m_pages[size_t(i)]->release();
+        DocumentPage *page = m_pages.back().get();
+        // Queued: the page is not let go from inside its own answer.
+        connect(
+            page, &DocumentPage::pdfArrived, this, [this, page] { takeFinishedPdf(*page); },
+            Qt::QueuedConnection);
+    }
     m_pagesInFlight = pages;
 }
 
 void DocumentPrinter::releasePage()
 {
+    m_inFlight.clear();
+    m_wanted.clear();
+    m_current.reset();
     for (const auto &page : m_pages)
         page->release();
 }
@@ -87,52 +97,80 @@ QUrl DocumentPrinter::urlForEntry(const QString &entryText)
     return url;
 }
 
-DocumentPage &DocumentPrinter::startEntry(const QString &entryText, const QStringList &comingNext)
+void DocumentPrinter::keepInFlight(const QStringList &wanted)
 {
-    const QStringList wanted =
-        QStringList{entryText} + comingNext.mid(0, qsizetype(m_pagesInFlight) - 1);
-    std::vector<DocumentPage *> free;
-    for (int i = 0; i < m_pagesInFlight; ++i)
-        free.push_back(m_pages[size_t(i)].get());
-    // Entries already loading keep their pages.
-    std::vector<DocumentPage *> assigned(size_t(wanted.size()), nullptr);
-    for (qsizetype i = 0; i < wanted.size(); ++i) {
-        const auto holder = std::find_if(free.begin(), free.end(), [&](DocumentPage *page) {
-            return page->entryAhead() == wanted.at(i);
-        });
-        if (holder != free.end()) {
-            assigned[size_t(i)] = *holder;
-            free.erase(holder);
+    // What started for entries still wanted in the same places stays; the
+    // rest goes (the list changed, a pause was set), so none of its
+    // answers can mix in.
+    qsizetype kept = 0;
+    while (kept < m_inFlight.size() && kept < wanted.size() &&
+           m_inFlight.at(kept)->entryText == wanted.at(kept))
+        ++kept;
+    while (m_inFlight.size() > kept) {
+        const InFlightPtr dropped = m_inFlight.takeLast();
+        if (dropped->page)
+            dropped->page->release();
+    }
+    m_wanted = wanted;
+}
+
+void DocumentPrinter::startComingEntries()
+{
+    // Looked up first: asking the printer lets other answers in meanwhile.
+    const QPageLayout layout = pageLayout();
+    const qsizetype limit = std::min(m_wanted.size(), qsizetype(1 + entriesAhead()));
+    while (m_inFlight.size() < limit) {
+        DocumentPage *free = nullptr;
+        for (int i = 0; i < m_pagesInFlight && !free; ++i) {
+            DocumentPage *page = m_pages[size_t(i)].get();
+            if (std::none_of(m_inFlight.cbegin(), m_inFlight.cend(),
+                             [page](const InFlightPtr &entry) { return entry->page == page; }))
+                free = page;
         }
+        if (!free)
+            return;
+        const auto entry = std::make_shared<InFlight>();
+        entry->entryText = m_wanted.at(m_inFlight.size());
+        entry->outcome.url = urlForEntry(entry->entryText);
+        entry->page = free;
+        m_inFlight.append(entry);
+        free->load(entry->entryText, entry->outcome.url, layout);
     }
-    // A page loaded for an entry no longer coming (the list changed, a
-    // pause was set) is let go, so none of its answers can mix in.
-    for (DocumentPage *page : free) {
-        if (page->entryAhead())
-            page->release();
-    }
-    for (qsizetype i = 0; i < wanted.size(); ++i) {
-        if (assigned[size_t(i)])
-            continue;
-        DocumentPage *page = free.front();
-        free.erase(free.begin());
-        if (i == 0)
-            page->load(urlForEntry(wanted.at(i)));
-        else
-            page->loadAhead(wanted.at(i), urlForEntry(wanted.at(i)));
-        assigned[size_t(i)] = page;
-    }
-    return *assigned.front();
 }
 
-QByteArray DocumentPrinter::renderPdf(DocumentPage &page)
+void DocumentPrinter::takeFinishedPdf(DocumentPage &page)
 {
-    const QPageLayout layout(m_printers.defaultPaperSize(), QPageLayout::Portrait,
-                             QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    return page.renderPdf(layout);
+    // The entry printed now is taken by its own wait.
+    const auto found = std::find_if(m_inFlight.cbegin(), m_inFlight.cend(),
+                                    [&](const InFlightPtr &entry) { return entry->page == &page; });
+    if (found == m_inFlight.cend() || *found == m_current || !page.pdfAnswered())
+        return;
+    takePdf(**found, page);
+    startComingEntries();
 }
 
-void DocumentPrinter::finishEntry(DocumentPage &page)
+void DocumentPrinter::takePdf(InFlight &entry, DocumentPage &page)
+{
+    entry.outcome.loaded = page.loadOutcome().loaded;
+    entry.outcome.loadProblem = page.loadOutcome().loadProblem;
+    entry.outcome.loadReason = page.loadOutcome().loadReason;
+    try {
+        entry.pdf = page.takePdf();
+    } catch (const AppError &error) {
+        entry.renderProblem = error.description();
+    }
+    // The page counts as busy until it is ready for another entry.
+    finishWith(page);
+    entry.page = nullptr;
+}
+
+QPageLayout DocumentPrinter::pageLayout()
+{
+    return QPageLayout(m_printers.defaultPaperSize(), QPageLayout::Portrait,
+                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
+void DocumentPrinter::finishWith(DocumentPage &page)
 {
     // A page that hit a limit may still be busy, or hung: the next entry
     // gets a fresh one. So does one that has held many documents, as the
@@ -141,38 +179,47 @@ void DocumentPrinter::finishEntry(DocumentPage &page)
         page.release();
 }
 
+DocumentPrinter::InFlightPtr DocumentPrinter::produce(const QString &entryText,
+                                                      const QStringList &comingNext)
+{
+    keepInFlight(QStringList{entryText} + comingNext);
+    startComingEntries();
+    const InFlightPtr entry = m_inFlight.first();
+    if (entry->page) {
+        m_current = entry;
+        entry->page->prepare(pageLayout());
+        takePdf(*entry, *entry->page);
+        m_current.reset();
+    }
+    m_inFlight.removeFirst();
+    m_wanted.removeFirst();
+    startComingEntries();
+    return entry;
+}
+
 DocumentPrinter::RenderedDocument DocumentPrinter::render(const QString &entryText,
                                                           const QStringList &comingNext)
 {
-    RenderedDocument rendered;
-    DocumentOutcome &outcome = rendered.outcome;
-    outcome.url = urlForEntry(entryText);
-    DocumentPage &page = startEntry(entryText, comingNext);
-    page.waitForDocument(outcome);
-    try {
-        rendered.pdf = renderPdf(page);
-    } catch (const AppError &error) {
-        outcome.jobProblem = error.description();
-    }
-    finishEntry(page);
+    const InFlightPtr entry = produce(entryText, comingNext);
+    RenderedDocument rendered{entry->outcome, entry->pdf};
+    rendered.outcome.jobProblem = entry->renderProblem;
     return rendered;
 }
 
 DocumentOutcome DocumentPrinter::DoItByFile(const QString &entryText, const QStringList &comingNext)
 {
     GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.APrint.DoItByFile "));
-    DocumentOutcome outcome;
-    outcome.url = urlForEntry(entryText);
-    DocumentPage &page = startEntry(entryText, comingNext);
-    guard.step(104, [&] { page.waitForDocument(outcome); });
+    const InFlightPtr entry = produce(entryText, comingNext);
+    DocumentOutcome outcome = entry->outcome;
     guard.step(112, [&] {
         try {
-            outcome.jobId = m_printers.printPdf(renderPdf(page), entryText);
+            if (!entry->renderProblem.isEmpty())
+                throw AppError(AppError::PrinterError, entry->renderProblem);
+            outcome.jobId = m_printers.printPdf(entry->pdf, entryText);
         } catch (const AppError &error) {
             outcome.jobProblem = error.description();
             throw;
         }
     });
-    finishEntry(page);
     return outcome;
 }

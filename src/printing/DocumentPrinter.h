@@ -2,6 +2,8 @@
 
 #include "printing/DocumentOutcome.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -12,15 +14,17 @@
 class Dialogs;
 class DocumentPage;
 class Printers;
+class QPageLayout;
 class QWebEngineProfile;
 
 // Prints the entries of the list: each is loaded into a hidden page, waited
 // for (at most the load limit), rendered to PDF (at most the render limit)
 // and handed to the default printer. Reports its own failures.
 //
-// Up to pagesInFlight() entries are loaded at once: while one renders, the
-// entries given as coming next load in pages of their own. Jobs still go
-// out one call at a time, so in the order of the calls.
+// Up to pagesInFlight() hidden pages work at once: while one entry is
+// waited for, the entries given as coming next load and render in the
+// other pages, and their PDFs wait for their turn. Jobs still go out one
+// call at a time, so in the order of the calls.
 class DocumentPrinter : public QObject
 {
     Q_OBJECT
@@ -30,6 +34,8 @@ public:
     // A hidden page and its renderer are replaced after this many documents,
     // so memory stays level over long runs.
     static constexpr int DocumentsPerPage = 50;
+    // Rendered documents that may wait for their turn.
+    static constexpr int ReadyLimit = 6;
 
     DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *parent = nullptr,
                     std::chrono::milliseconds loadLimit = LoadLimit,
@@ -40,6 +46,10 @@ public:
     int pagesInFlight() const { return m_pagesInFlight; }
     void setPagesInFlight(int pages);
     void setDocumentsPerPage(int documents) { m_documentsPerPage = documents; }
+    // How many entries after the current one may start: besides those the
+    // spare pages work on, a few rendered ones may wait for their turn, so a
+    // long document does not hold the other pages up.
+    int entriesAhead() const { return m_pagesInFlight > 1 ? m_pagesInFlight - 1 + ReadyLimit : 0; }
 
     // Prints one entry. The entries in comingNext (those after it, in list
     // order; none when a pause follows each document) start loading in the
@@ -69,9 +79,26 @@ public:
     static QUrl urlForEntry(const QString &entryText);
 
 private:
-    DocumentPage &startEntry(const QString &entryText, const QStringList &comingNext);
-    QByteArray renderPdf(DocumentPage &page);
-    void finishEntry(DocumentPage &page);
+    // An entry loading or rendering in a page, or rendered and waiting for its turn.
+    struct InFlight
+    {
+        QString entryText;
+        // The page working on it; none once its PDF has come.
+        DocumentPage *page = nullptr;
+        DocumentOutcome outcome;
+        QByteArray pdf;
+        QString renderProblem;
+    };
+    using InFlightPtr = std::shared_ptr<InFlight>;
+
+    // The entry's PDF, or why there is none; the entries coming next start meanwhile.
+    InFlightPtr produce(const QString &entryText, const QStringList &comingNext);
+    void keepInFlight(const QStringList &wanted);
+    void startComingEntries();
+    void takeFinishedPdf(DocumentPage &page);
+    void takePdf(InFlight &entry, DocumentPage &page);
+    QPageLayout pageLayout();
+    void finishWith(DocumentPage &page);
 
     Dialogs &m_dialogs;
     Printers &m_printers;
@@ -82,4 +109,10 @@ private:
     int m_pagesInFlight = 1;
     // WebBrowser1 and its spares: the hidden pages the entries load into.
     std::vector<std::unique_ptr<DocumentPage>> m_pages;
+    // The entry printed now, then the ones given as coming next.
+    QStringList m_wanted;
+    // The first entries of m_wanted that have started, in the same order.
+    QList<InFlightPtr> m_inFlight;
+    // The entry whose PDF is being waited for.
+    InFlightPtr m_current;
 };

@@ -107,7 +107,7 @@ QStringList PrintRun::comingNext(int position, int endBound) const
     // Entries appended during the run are not printed by it.
     const int count = std::min(endBound, m_window.entryCount());
     for (int next = position + 1;
-         next <= count && entries.size() < m_documentPrinter.pagesInFlight() - 1; ++next)
+         next <= count && entries.size() < m_documentPrinter.entriesAhead(); ++next)
         entries.append(m_window.entryText(next));
     return entries;
 }
