@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # quillmoor-print against the ways one prints HTML without it, side by side in
-# one run, each timed as a whole process (start-up included), repeated:
-#   1. quillmoor-print -d QUEUE --list LIST
-#   2. one headless Chromium per document (--print-to-pdf), then lp
-#   3. one long-running headless Chromium driven through Puppeteer, then lp
+# one run, each measured as a whole process tree (start-up included, the web
+# engines' renderers too) by bench/treemem.py, repeated, medians reported:
+#   quillmoor-print --jobs 1 and --jobs 2, -d QUEUE --list LIST
+#   one long-running headless Chromium driven through Puppeteer, then lp
+#   one headless Chromium per document (--print-to-pdf), then lp
 # on generated documents and on 50 real multi-page HTML documents (the
-# Python library reference that Debian's python3.11-doc installs).
+# Python library reference that Debian's python3.11-doc installs); then the
+# memory of quillmoor-print after 50, 500 and 1,000 documents of one run.
 # usage: bash bench/cli.sh [GENERATED [REPEATS]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-GENERATED=${1:-50}
+GENERATED=${1:-100}
 REPEATS=${2:-3}
+LONG_RUN=${LONG_RUN:-1010}
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 bash tools/install-deps.sh
@@ -18,6 +21,8 @@ missing=()
 command -v chromium >/dev/null || missing+=(chromium)
 [ -d /usr/share/doc/python3.11/html/library ] || missing+=(python3.11-doc)
 command -v npm >/dev/null || missing+=(npm)
+command -v python3 >/dev/null || missing+=(python3)
+command -v bc >/dev/null || missing+=(bc)
 if [ "${#missing[@]}" -gt 0 ]; then
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
@@ -39,7 +44,7 @@ npm install --silent --prefix "$work/npm" puppeteer-core@24 >/dev/null
 cp bench/puppeteer-print.js "$work/npm/"
 
 # Generated documents: text, a 20-row table and a picture each.
-python3 - "$work/generated" "$GENERATED" <<'PY'
+python3 - "$work/generated" "$LONG_RUN" <<'PY'
 import sys, zlib, struct
 folder, count = sys.argv[1], int(sys.argv[2])
 def png(width, height):
@@ -53,59 +58,90 @@ open(f'{folder}/chart.png', 'wb').write(png(320, 200))
 for i in range(1, count + 1):
     rows = ''.join(f'<tr><td>Article {r}</td><td>{r * 3}</td><td>{r * 7}.50</td></tr>' for r in range(1, 21))
     text = ''.join(f'<p>Paragraph {p} of report {i}. ' + 'The figures of this quarter are set out below. ' * 6 + '</p>' for p in range(4))
-    open(f'{folder}/document-{i:03d}.html', 'w').write(
+    open(f'{folder}/document-{i:04d}.html', 'w').write(
         f"<!DOCTYPE html><html><head><meta charset='utf-8'><title>Report {i}</title>"
         "<style>body{font-family:Arial;margin:2em}table{border-collapse:collapse}td,th{border:1px solid #888;padding:4px}</style>"
         f"</head><body><h1>Quarterly report {i}</h1>{text}<img src='chart.png'>"
         f"<table><tr><th>Article</th><th>Quantity</th><th>Price</th></tr>{rows}</table></body></html>")
 PY
-ls "$work"/generated/document-*.html > "$work/generated.txt"
+ls "$work"/generated/document-*.html > "$work/long.txt"
+head -n "$GENERATED" "$work/long.txt" > "$work/generated.txt"
 ls /usr/share/doc/python3.11/html/library/*.html | head -n 50 > "$work/real.txt"
 
-seconds() { # runs a command, prints its wall time in seconds
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc -l
+# The contenders, each one command that treemem.py runs and measures.
+quillmoor_command() { echo ./build-bench/src/quillmoor-print -q --jobs "$1" -d "$queue" --list "$2"; }
+per_document_command() {
+    local script="$work/per-document.sh"
+    cat > "$script" <<SH
+n=0
+while IFS= read -r document; do
+    n=\$((n + 1))
+    chromium --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
+        --disable-component-update --disable-sync --user-data-dir="$work/profile" \
+        --print-to-pdf="$work/pdf/chromium-\$n.pdf" "file://\$document" >/dev/null 2>&1
+    lp -d "$queue" -t "\$document" "$work/pdf/chromium-\$n.pdf" >/dev/null
+done < "\$1"
+SH
+    echo bash "$script" "$1"
 }
-quillmoor() { ./build-bench/src/quillmoor-print -q -d "$queue" --list "$1"; }
-per_document() {
-    local n=0
-    while IFS= read -r document; do
-        n=$((n + 1))
-        chromium --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
-            --disable-component-update --disable-sync --user-data-dir="$work/profile" \
-            --print-to-pdf="$work/pdf/chromium-$n.pdf" "file://$document"
-        lp -d "$queue" -t "$document" "$work/pdf/chromium-$n.pdf"
-    done < "$1"
-}
-puppeteer() { node "$work/npm/puppeteer-print.js" /usr/bin/chromium "$queue" "$1" "$work/pdf"; }
+puppeteer_command() { echo node "$work/npm/puppeteer-print.js" /usr/bin/chromium "$queue" "$1" "$work/pdf"; }
+measure() { python3 bench/treemem.py -- "$@"; }
+field() { python3 -c "import json,sys; print(json.loads(sys.argv[1])[sys.argv[2]])" "$1" "$2"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-pages=0
+contenders=(jobs1 jobs2 puppeteer per_document)
+declare -A label=([jobs1]="quillmoor-print --jobs 1" [jobs2]="quillmoor-print --jobs 2"
+                  [puppeteer]="Puppeteer, one Chromium" [per_document]="one Chromium per document")
+command_for() {
+    case "$1" in
+    jobs1) quillmoor_command 1 "$2" ;;
+    jobs2) quillmoor_command 2 "$2" ;;
+    puppeteer) puppeteer_command "$2" ;;
+    per_document) per_document_command "$2" ;;
+    esac
+}
+
+echo "machine: $(nproc) cores, $(free -m | awk '/Mem:/ { print $2 }') MiB; $(date -u +%F)"
 for set in generated real; do
     count=$(wc -l < "$work/$set.txt")
-    echo "== $set: $count documents, $REPEATS runs, seconds per run (whole process)"
-    declare -A times=()
-    for run in $(seq 1 "$REPEATS"); do
-        for contender in quillmoor per_document puppeteer; do
-            t=$(seconds "$contender" "$work/$set.txt")
-            times[$contender]+="$t "
-            printf '  run %d %-13s %7.2f s\n' "$run" "$contender" "$t"
+    echo "== $set: $count documents, $REPEATS rounds (contenders in turn within each round)"
+    declare -A seconds=() peaks=()
+    for round in $(seq 1 "$REPEATS"); do
+        for contender in "${contenders[@]}"; do
+            # shellcheck disable=SC2046
+            result=$(measure $(command_for "$contender" "$work/$set.txt"))
+            if [ "$(field "$result" status)" != 0 ]; then
+                echo "  $contender failed: $result" >&2
+                exit 1
+            fi
+            seconds[$contender]+="$(field "$result" seconds) "
+            peaks[$contender]+="$(field "$result" peak_pss_mib) "
+            printf '  round %d %-27s %7.2f s  peak %6.1f MiB\n' "$round" "${label[$contender]}" \
+                "$(field "$result" seconds)" "$(field "$result" peak_pss_mib)"
         done
     done
-    for contender in quillmoor per_document puppeteer; do
-        m=$(printf '%s\n' ${times[$contender]} | median)
-        printf '%-13s median %7.2f s  %6.2f documents per second\n' "$contender" "$m" \
-            "$(echo "$count / $m" | bc -l)"
+    echo "| contender | median time | documents per second | median peak memory (PSS, whole tree) |"
+    echo "|---|---|---|---|"
+    for contender in "${contenders[@]}"; do
+        m=$(printf '%s\n' ${seconds[$contender]} | median)
+        p=$(printf '%s\n' ${peaks[$contender]} | median)
         eval "median_$contender=$m"
+        printf '| %s | %.2f s | %.2f | %.0f MiB |\n' "${label[$contender]}" "$m" \
+            "$(echo "$count / $m" | bc -l)" "$p"
     done
-    printf 'quillmoor-print is %.2f times as fast as one Chromium per document, %.2f times as fast as Puppeteer\n' \
-        "$(echo "$median_per_document / $median_quillmoor" | bc -l)" \
-        "$(echo "$median_puppeteer / $median_quillmoor" | bc -l)"
-    unset times
+    printf -- '--jobs 2 is %.2f times as fast as --jobs 1, %.2f times as fast as Puppeteer, %.2f times as fast as one Chromium per document\n' \
+        "$(echo "$median_jobs1 / $median_jobs2" | bc -l)" \
+        "$(echo "$median_puppeteer / $median_jobs2" | bc -l)" \
+        "$(echo "$median_per_document / $median_jobs2" | bc -l)"
+    unset seconds peaks
 done
+
+echo "== memory over one long run: $LONG_RUN generated documents, quillmoor-print --jobs 2"
+for round in $(seq 1 "$REPEATS"); do
+    python3 bench/treemem.py --mark 50 --mark 500 --mark 1000 -- \
+        ./build-bench/src/quillmoor-print --jobs 2 -d "$queue" --list "$work/long.txt"
+done
+
 echo "== pages of the real set, as quillmoor-print renders them"
 ./build-bench/src/quillmoor-print -q --pdf-dir "$work/pages" --list "$work/real.txt" --report "$work/pages.jsonl" || true
 python3 -c "import json,sys; print(sum(json.loads(l).get('pages', 0) for l in open(sys.argv[1])))" "$work/pages.jsonl"
