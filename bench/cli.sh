@@ -66,7 +66,8 @@ for i in range(1, count + 1):
 PY
 ls "$work"/generated/document-*.html > "$work/long.txt"
 head -n "$GENERATED" "$work/long.txt" > "$work/generated.txt"
-ls /usr/share/doc/python3.11/html/library/*.html | head -n 50 > "$work/real.txt"
+find /usr/share/doc/python3.11/html/library -maxdepth 1 -name '*.html' | LC_ALL=C sort > "$work/library.txt"
+head -n 50 "$work/library.txt" > "$work/real.txt"
 
 # The contenders, each one command that treemem.py runs and measures.
 quillmoor_command() { echo ./build-bench/src/quillmoor-print -q --jobs "$1" -d "$queue" --list "$2"; }
