@@ -238,6 +238,8 @@ void TestQuillmoorPrint::badCommandLines_data()
     QTest::newRow("option without value") << QStringList({"-o", "sides", "x.html"}) << "-o";
     QTest::newRow("negative pause") << QStringList({"--pause", "-1", "x.html"}) << "--pause";
     QTest::newRow("zero timeout") << QStringList({"--timeout", "0", "x.html"}) << "--timeout";
+    QTest::newRow("no jobs") << QStringList({"--jobs", "0", "x.html"}) << "--jobs";
+    QTest::newRow("jobs not a number") << QStringList({"-j", "two", "x.html"}) << "--jobs";
     QTest::newRow("unknown error mode")
         << QStringList({"--on-error", "retry", "x.html"}) << "--on-error";
     QTest::newRow("missing list file")

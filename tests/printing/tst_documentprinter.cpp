@@ -17,6 +17,8 @@
 
 #include <csignal>
 
+Q_DECLARE_METATYPE(TestWebServer::Reply)
+
 class TestDocumentPrinter : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,11 @@ private slots:
     void documentThatCannotBeRenderedIsReported();
     void lateWebFontIsWaitedFor();
     void releasedPageLeavesNoRenderer();
+    void entriesInFlightArePrintedInListOrder_data();
+    void entriesInFlightArePrintedInListOrder();
+    void failingEntryInFlightLeavesItsNeighboursAlone_data();
+    void failingEntryInFlightLeavesItsNeighboursAlone();
+    void pageIsReplacedAfterItsDocuments();
 
 private:
     QString writePage(const QString &name, const QString &body);
@@ -465,6 +472,166 @@ void TestDocumentPrinter::releasedPageLeavesNoRenderer()
     // The next document gets a fresh page.
     QVERIFY(printer.DoItByFile(path).jobAccepted());
     QVERIFY(pdfText(printers.jobs.at(1).pdf).contains("BUSYDOC"));
+}
+
+void TestDocumentPrinter::entriesInFlightArePrintedInListOrder_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("thirdLoadsEarly");
+    QTest::newRow("one page: one after the other") << 1 << false;
+    QTest::newRow("two pages in flight") << 2 << true;
+    QTest::newRow("three pages in flight") << 3 << true;
+}
+
+void TestDocumentPrinter::entriesInFlightArePrintedInListOrder()
+{
+    QFETCH(int, pages);
+    QFETCH(bool, thirdLoadsEarly);
+    TestWebServer server;
+    server.route("/first.html", TestWebServer::page("<h1>FIRSTDOC</h1>"));
+    TestWebServer::Reply slow = TestWebServer::page("<h1>SLOWDOC</h1>");
+    slow.delayMs = 2000;
+    server.route("/slow.html", slow);
+    server.route("/fast.html", TestWebServer::page("<h1>FASTDOC</h1>"));
+    server.route("/last.html", TestWebServer::page("<h1>LASTDOC</h1>"));
+    const QStringList entries = {server.url("/first.html"), server.url("/slow.html"),
+                                 server.url("/fast.html"), server.url("/last.html")};
+    const QStringList markers = {"FIRSTDOC", "SLOWDOC", "FASTDOC", "LASTDOC"};
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    QList<QByteArray> requestedBySlowJob;
+    printers.onJob = [&](const QString &title) {
+        if (title == entries.at(1))
+            requestedBySlowJob = server.requests();
+    };
+    DocumentPrinter printer(dialogs, printers);
+    printer.setPagesInFlight(pages);
+
+    for (int i = 0; i < entries.size(); ++i) {
+        const DocumentOutcome outcome =
+            printer.DoItByFile(entries.at(i), entries.mid(i + 1, printer.entriesAhead()));
+        QCOMPARE(outcome.url, QUrl(entries.at(i)));
+        QVERIFY(outcome.loaded);
+        QVERIFY(outcome.jobAccepted());
+        QVERIFY(printer.rendererPids().size() <= pages);
+    }
+
+    QCOMPARE(printers.jobs.size(), entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(printers.jobs.at(i).title, entries.at(i));
+        const QString text = pdfText(printers.jobs.at(i).pdf);
+        for (int other = 0; other < markers.size(); ++other)
+            QVERIFY2(text.contains(markers.at(other)) == (other == i), qPrintable(text));
+    }
+    // In flight, the fast third entry was asked for while the slow one was awaited.
+    QCOMPARE(requestedBySlowJob.contains("/fast.html"), thirdLoadsEarly);
+    QVERIFY(dialogs.shown().isEmpty());
+}
+
+void TestDocumentPrinter::failingEntryInFlightLeavesItsNeighboursAlone_data()
+{
+    QTest::addColumn<TestWebServer::Reply>("reply");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("printedText");
+    TestWebServer::Reply silent;
+    silent.answers = false;
+    QTest::newRow("never answers") << silent << "timeout"
+                                   << "";
+    TestWebServer::Reply unfinished = TestWebServer::page("<h1>PARTDOC</h1>");
+    unfinished.finishes = false;
+    QTest::newRow("never finishes") << unfinished << "timeout"
+                                    << "PARTDOC";
+    TestWebServer::Reply missing = TestWebServer::page("<h1>GONEDOC</h1>");
+    missing.status = 404;
+    QTest::newRow("404") << missing << "http-404"
+                         << "GONEDOC";
+    QTest::newRow("alert() loop") << TestWebServer::page("<script>for(;;) alert(1);</script>")
+                                  << "not-responding"
+                                  << "";
+}
+
+void TestDocumentPrinter::failingEntryInFlightLeavesItsNeighboursAlone()
+{
+    QFETCH(TestWebServer::Reply, reply);
+    QFETCH(QString, reason);
+    QFETCH(QString, printedText);
+    TestWebServer server;
+    server.route("/bad.html", reply);
+    const QStringList markers = {"BEFOREDOC", "", "AFTERDOC", "LATERDOC"};
+    QStringList entries;
+    for (const QString &marker : markers) {
+        const QByteArray path = marker.isEmpty() ? "/bad.html" : "/" + marker.toLatin1() + ".html";
+        if (!marker.isEmpty())
+            server.route(path, TestWebServer::page("<h1>" + marker.toLatin1() + "</h1>"));
+        entries << server.url(path);
+    }
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(2000));
+    QCOMPARE(printer.pagesInFlight(), 2);
+
+    QList<DocumentOutcome> outcomes;
+    for (int i = 0; i < entries.size(); ++i)
+        outcomes << printer.DoItByFile(entries.at(i), entries.mid(i + 1, printer.entriesAhead()));
+
+    QCOMPARE(printers.jobs.size(), entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(printers.jobs.at(i).title, entries.at(i));
+        QVERIFY(outcomes.at(i).jobAccepted());
+        const QString text = pdfText(printers.jobs.at(i).pdf);
+        if (i == 1) {
+            QCOMPARE(outcomes.at(i).loadReason, reason);
+            QVERIFY(!outcomes.at(i).loaded);
+            if (printedText.isEmpty())
+                QVERIFY2(text.trimmed().isEmpty(), qPrintable(text));
+            else
+                QVERIFY2(text.contains(printedText), qPrintable(text));
+            continue;
+        }
+        QVERIFY2(outcomes.at(i).loaded && outcomes.at(i).loadReason.isEmpty(),
+                 qPrintable(outcomes.at(i).loadProblem));
+        QVERIFY2(text.contains(markers.at(i)), qPrintable(text));
+        for (const QString &other : markers) {
+            if (!other.isEmpty() && other != markers.at(i))
+                QVERIFY2(!text.contains(other), qPrintable(text));
+        }
+    }
+    QVERIFY(dialogs.shown().isEmpty());
+    printer.releasePage();
+    QTRY_COMPARE_WITH_TIMEOUT(ProcessTree::rendererCount(), 0, 15000);
+}
+
+void TestDocumentPrinter::pageIsReplacedAfterItsDocuments()
+{
+    QStringList entries;
+    for (int i = 1; i <= 5; ++i)
+        entries << writePage(QStringLiteral("recycled-%1.htm").arg(i),
+                             QStringLiteral("<p>RECYCLED%1</p>").arg(i));
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(dialogs, printers);
+    printer.setPagesInFlight(1);
+    printer.setDocumentsPerPage(2);
+
+    QList<qint64> renderers;
+    for (const QString &entry : std::as_const(entries)) {
+        QVERIFY(printer.DoItByFile(entry).jobAccepted());
+        // The page that has printed its share goes with its renderer.
+        renderers << (printer.rendererPids().isEmpty() ? 0 : printer.rendererPids().first());
+    }
+    QCOMPARE(renderers.at(1), 0);
+    QCOMPARE(renderers.at(3), 0);
+    QVERIFY(renderers.at(0) > 0 && renderers.at(2) > 0 && renderers.at(4) > 0);
+    QVERIFY(renderers.at(0) != renderers.at(2) && renderers.at(2) != renderers.at(4));
+    for (int i = 0; i < entries.size(); ++i)
+        QVERIFY(pdfText(printers.jobs.at(i).pdf).contains(QStringLiteral("RECYCLED%1").arg(i + 1)));
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessTree::rendererCount() <= 1, 15000);
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestDocumentPrinter)

@@ -5,6 +5,7 @@
 #include "support/FormFixture.h"
 #include "support/PdfText.h"
 #include "support/TestTrees.h"
+#include "support/TestWebServer.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QComboBox>
@@ -36,6 +37,8 @@ private slots:
     void withoutPrintingSayItOnce();
     void listLoadedDuringAPauseKeepsEditsRefused();
     void hungPrintServiceLeavesTheWindowAnswering();
+    void nextEntriesLoadWhileOnePrintsUnlessPaused_data();
+    void nextEntriesLoadWhileOnePrintsUnlessPaused();
 
 private:
     QString page(const QString &name);
@@ -356,6 +359,64 @@ void TestPrintRun::hungPrintServiceLeavesTheWindowAnswering()
     QCOMPARE(test.dialogs.messages().size(), 1);
     QCOMPARE(test.dialogs.messages().first().text,
              QStringLiteral("The print service cannot be reached."));
+}
+
+void TestPrintRun::nextEntriesLoadWhileOnePrintsUnlessPaused_data()
+{
+    QTest::addColumn<QString>("pause");
+    QTest::addColumn<bool>("inFlight");
+    QTest::newRow("no pause") << "0" << true;
+    QTest::newRow("empty pause") << "" << true;
+    QTest::newRow("one second") << "1" << false;
+}
+
+void TestPrintRun::nextEntriesLoadWhileOnePrintsUnlessPaused()
+{
+    QFETCH(QString, pause);
+    QFETCH(bool, inFlight);
+    TestWebServer server;
+    server.route("/one.html", TestWebServer::page("<p>DOC-one</p>"));
+    TestWebServer::Reply slow = TestWebServer::page("<p>DOC-two</p>");
+    slow.delayMs = 1500;
+    server.route("/two.html", slow);
+    server.route("/three.html", TestWebServer::page("<p>DOC-three</p>"));
+    const QStringList names = {"one", "two", "three"};
+    FormFixture test;
+    givePrinters(test);
+    test.form().Form_Load();
+    control<QLineEdit>(test.form(), "Text2")->setText(pause);
+    for (const QString &name : names)
+        control<PrintList>(test.form(), "ListView1")
+            ->AppendEntry(server.url("/" + name.toLatin1() + ".html"));
+
+    QStringList seen;
+    QList<qsizetype> requestsAtJob;
+    test.printers.onJob = [&](const QString &title) {
+        seen << QStringLiteral("%1 bar=%2")
+                    .arg(QFileInfo(title).baseName())
+                    .arg(control<QProgressBar>(test.form(), "ProgressBar1")->value());
+        // Documents only: the engine asks for icons too.
+        const QList<QByteArray> requests = server.requests();
+        requestsAtJob << std::count_if(
+            requests.cbegin(), requests.cend(),
+            [](const QByteArray &path) { return path.endsWith(".html"); });
+    };
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+
+    // Whatever loads ahead, the window shows each entry in turn as its job goes.
+    QCOMPARE(seen, QStringList({"one bar=33", "two bar=67", "three bar=100"}));
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY(pdfText(test.printers.jobs.at(i).pdf).contains("DOC-" + names.at(i)));
+    if (inFlight) {
+        // The slow second entry loaded with the first, the third while the second was awaited.
+        QVERIFY(requestsAtJob.at(0) >= 2);
+        QCOMPARE(requestsAtJob.at(1), 3);
+    } else {
+        // A pause keeps the order of printing by hand: nothing loads ahead.
+        QCOMPARE(requestsAtJob, QList<qsizetype>({1, 2, 3}));
+    }
+    QCOMPARE(test.dialogs.messages().last().text,
+             QStringLiteral("Done.\r\rPrint jobs sent to the printer."));
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestPrintRun)
