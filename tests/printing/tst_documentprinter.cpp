@@ -477,15 +477,19 @@ void TestDocumentPrinter::releasedPageLeavesNoRenderer()
 void TestDocumentPrinter::entriesInFlightArePrintedInListOrder_data()
 {
     QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("paperAnswerMs");
     QTest::addColumn<bool>("thirdLoadsEarly");
-    QTest::newRow("one page: one after the other") << 1 << false;
-    QTest::newRow("two pages in flight") << 2 << true;
-    QTest::newRow("three pages in flight") << 3 << true;
+    QTest::newRow("one page: one after the other") << 1 << 0 << false;
+    QTest::newRow("two pages in flight") << 2 << 0 << true;
+    QTest::newRow("three pages in flight") << 3 << 0 << true;
+    // Answers of other pages come in while the printer is asked.
+    QTest::newRow("two pages, paper asked each time") << 2 << 30 << true;
 }
 
 void TestDocumentPrinter::entriesInFlightArePrintedInListOrder()
 {
     QFETCH(int, pages);
+    QFETCH(int, paperAnswerMs);
     QFETCH(bool, thirdLoadsEarly);
     TestWebServer server;
     server.route("/first.html", TestWebServer::page("<h1>FIRSTDOC</h1>"));
@@ -501,6 +505,7 @@ void TestDocumentPrinter::entriesInFlightArePrintedInListOrder()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
+    printers.paperAnswerMs = paperAnswerMs;
     QList<QByteArray> requestedBySlowJob;
     printers.onJob = [&](const QString &title) {
         if (title == entries.at(1))

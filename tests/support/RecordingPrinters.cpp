@@ -2,12 +2,25 @@
 
 #include "core/AppError.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 void RecordingPrinters::SetDefaultPrinterByName(const QString &name)
 {
     defaultSwitches.append(name);
     events.append(QStringLiteral("default:") + name);
     if (names.contains(name))
         defaultName = name;
+}
+
+QPageSize RecordingPrinters::defaultPaperSize()
+{
+    if (paperAnswerMs > 0) {
+        QEventLoop loop;
+        QTimer::singleShot(paperAnswerMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return QPageSize(QPageSize::A4);
 }
 
 Printers::Readiness RecordingPrinters::readiness()

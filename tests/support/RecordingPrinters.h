@@ -23,7 +23,7 @@ public:
     void SetDefaultPrinterByName(const QString &name) override;
     void beginRun() override { events.append(QStringLiteral("run:begin")); }
     void endRun() override { events.append(QStringLiteral("run:end")); }
-    QPageSize defaultPaperSize() override { return QPageSize(QPageSize::A4); }
+    QPageSize defaultPaperSize() override;
     // Returns the job's position among the recorded jobs as its id.
     int printPdf(const QByteArray &pdf, const QString &title) override;
 
@@ -31,6 +31,9 @@ public:
     QString defaultName;
     bool refuseJobs = false;
     bool unreachable = false;
+    // When not zero, the paper size is answered after this long from an
+    // event loop, as a print service asked off the window's thread is.
+    int paperAnswerMs = 0;
     QList<Job> jobs;
     QStringList defaultSwitches;
     // "default:NAME" and "job:TITLE" in the order they happened; others may add theirs.
