@@ -338,10 +338,15 @@ QByteArray DocumentPage::takePdf()
     const QByteArray pdf = std::exchange(m_pdf, QByteArray());
     if (!answered || pdf.isEmpty()) {
         m_pageSpent = true;
+        if (answered)
+            throw AppError(AppError::PrinterError,
+                           QStringLiteral("The document could not be rendered for printing"));
+        if (m_rendererGone)
+            throw AppError(AppError::PrinterError,
+                           QStringLiteral("The web engine could not hold the document"));
         throw AppError(AppError::PrinterError,
-                       answered ? QStringLiteral("The document could not be rendered for printing")
-                                : QStringLiteral("The document was not rendered within %1 seconds")
-                                      .arg(seconds(m_renderLimit)));
+                       QStringLiteral("The document was not rendered within %1 seconds")
+                           .arg(seconds(m_renderLimit)));
     }
     ++m_documentsRendered;
     return pdf;
