@@ -139,7 +139,6 @@ CupsPrinters::Route routeTo(cups_dest_t *dest, const CupsPrinters::JobSettings &
                 std::pair<QByteArray, QByteArray>(dest->options[i].name, dest->options[i].value));
     }
     route.options += settings.options;
-    route.paper = paperSizeOf(dest);
     return route;
 }
 
@@ -271,7 +270,9 @@ void CupsPrinters::beginRun()
                                                         destination(settings.destination.toUtf8());
                                                     if (!dest)
                                                         return std::nullopt;
-                                                    return routeTo(dest.get(), settings);
+                                                    Route route = routeTo(dest.get(), settings);
+                                                    route.paper = paperSizeOf(dest.get());
+                                                    return route;
                                                 })
                 .value_or(std::nullopt);
 }

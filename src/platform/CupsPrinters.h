@@ -39,6 +39,7 @@ public:
         QByteArray destination;
         // The saved options, then the given ones.
         QList<std::pair<QByteArray, QByteArray>> options;
+        // Looked up for a run only: single jobs need no paper.
         QPageSize paper;
     };
 

@@ -16,6 +16,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Whether the document's web fonts have loaded: "loaded" when they have.
+QString fontsStatus()
+{
+    return QStringLiteral("document.fonts ? document.fonts.status : 'loaded'");
+}
+
 QString seconds(std::chrono::milliseconds limit)
 {
     return QString::number(double(limit.count()) / 1000.0);
@@ -223,7 +229,7 @@ bool DocumentPage::waitForFonts(BoundedWait &wait)
             if (loadedAnswers < 2 && !asked) {
                 asked = true;
                 page().runJavaScript(
-                    QStringLiteral("document.fonts ? document.fonts.status : 'loaded'"),
+                    fontsStatus(),
                     [&, generation, alive = QPointer<BoundedWait>(&wait)](const QVariant &status) {
                         if (!alive || generation != m_generation)
                             return;
@@ -278,24 +284,23 @@ void DocumentPage::renderWhenFontsLoaded(int loadedAnswers)
 {
     // As the wait at the entry's turn: the fonts count as loaded after two
     // answers in a row.
-    page().runJavaScript(QStringLiteral("document.fonts ? document.fonts.status : 'loaded'"),
-                         [this, loadedAnswers, generation = m_generation,
-                          self = QPointer<DocumentPage>(this)](const QVariant &status) {
-                             if (!self || generation != m_generation || !m_layoutWhenLoaded)
-                                 return;
-                             const bool loaded = status.toString() == QLatin1String("loaded");
-                             const int answers = loaded ? loadedAnswers + 1 : 0;
-                             if (answers >= 2) {
-                                 m_outcome.loaded = true;
-                                 requestPdf(*std::exchange(m_layoutWhenLoaded, std::nullopt));
-                                 return;
-                             }
-                             QTimer::singleShot(
-                                 loaded ? 0ms : 20ms, this, [this, answers, generation] {
-                                     if (generation == m_generation && m_layoutWhenLoaded)
-                                         renderWhenFontsLoaded(answers);
-                                 });
-                         });
+    page().runJavaScript(
+        fontsStatus(), [this, loadedAnswers, generation = m_generation,
+                        self = QPointer<DocumentPage>(this)](const QVariant &status) {
+            if (!self || generation != m_generation || !m_layoutWhenLoaded)
+                return;
+            const bool loaded = status.toString() == QLatin1String("loaded");
+            const int answers = loaded ? loadedAnswers + 1 : 0;
+            if (answers >= 2) {
+                m_outcome.loaded = true;
+                requestPdf(*std::exchange(m_layoutWhenLoaded, std::nullopt));
+                return;
+            }
+            QTimer::singleShot(loaded ? 0ms : 20ms, this, [this, answers, generation] {
+                if (generation == m_generation && m_layoutWhenLoaded)
+                    renderWhenFontsLoaded(answers);
+            });
+        });
 }
 
 void DocumentPage::requestPdf(const QPageLayout &layout)

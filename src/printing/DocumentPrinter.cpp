@@ -151,9 +151,9 @@ void DocumentPrinter::takeFinishedPdf(DocumentPage &page)
 
 void DocumentPrinter::takePdf(InFlight &entry, DocumentPage &page)
 {
-    entry.outcome.loaded = page.loadOutcome().loaded;
-    entry.outcome.loadProblem = page.loadOutcome().loadProblem;
-    entry.outcome.loadReason = page.loadOutcome().loadReason;
+    const QUrl url = entry.outcome.url;
+    entry.outcome = page.loadOutcome();
+    entry.outcome.url = url;
     try {
         entry.pdf = page.takePdf();
     } catch (const AppError &error) {
