@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QUrl>
 
@@ -9,12 +10,19 @@ struct DocumentOutcome
 {
     // The address the entry was loaded from.
     QUrl url;
+    // The address of the document printed, after redirects; empty when an
+    // empty page took its place.
+    QUrl shownUrl;
+    // Started when the entry began to load, which may be before its turn.
+    QElapsedTimer loadStarted;
     // The document finished loading within the load limit.
     bool loaded = false;
     // Why it did not, for a person; empty when it did.
     QString loadProblem;
     // The same as a short code for reports: "not-found", "http-404",
-    // "timeout", "refused", "not-responding", "load-failed"; empty when loaded.
+    // "http-401", "timeout", "refused" (no connection, or an address the
+    // engine does not show), "tls", "not-a-document" (a download),
+    // "not-responding", "load-failed"; empty when loaded.
     QString loadReason;
     // The print service's id of the accepted job; 0 when none was accepted.
     int jobId = 0;

@@ -4,6 +4,7 @@
 #include "platform/BoundedWait.h"
 #include "printing/HiddenWebPage.h"
 
+#include <QAuthenticator>
 #include <QPageLayout>
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -20,6 +21,14 @@ namespace {
 QString fontsStatus()
 {
     return QStringLiteral("document.fonts ? document.fonts.status : 'loaded'");
+}
+
+// A document that runs no scripts (a saved .mhtml archive) answers every
+// query with nothing: it has no script to ask for fonts either, so what it
+// shows is final.
+bool fontsSettled(const QVariant &status)
+{
+    return !status.isValid() || status.toString() == QLatin1String("loaded");
 }
 
 QString seconds(std::chrono::milliseconds limit)
@@ -48,13 +57,25 @@ HiddenWebPage &DocumentPage::page()
         connect(m_page.get(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
             m_loadFinished = true;
             m_loadSucceeded = ok;
-            if (ok && m_layoutWhenLoaded && committedSinceLoad())
+            if (ok && !m_loginAsked && m_layoutWhenLoaded && committedSinceLoad())
                 renderWhenFontsLoaded(0);
         });
         connect(m_page.get(), &QWebEnginePage::loadingChanged, this,
                 [this](const QWebEngineLoadingInfo &info) {
                     if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
                         m_loadFailure = failureReason(info);
+                    // The engine stops a navigation that turns out to be a
+                    // download (the profile cancels those): nothing to show.
+                    else if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus &&
+                             m_loadFailure.isEmpty())
+                        m_loadFailure = QStringLiteral("not-a-document");
+                });
+        // No one types a password into a hidden page: the login is refused
+        // and the entry says why.
+        connect(m_page.get(), &QWebEnginePage::authenticationRequired, this,
+                [this](const QUrl &, QAuthenticator *authenticator) {
+                    *authenticator = QAuthenticator();
+                    m_loginAsked = true;
                 });
         // A renderer that died (out of memory on a huge page) answers nothing
         // more: the waits for it end at once.
@@ -124,11 +145,29 @@ void DocumentPage::endRenderer()
 
 QString DocumentPage::failureReason(const QWebEngineLoadingInfo &info)
 {
-    const int fileNotFound = -6; // the engine's code for a missing file
-    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
-        return QStringLiteral("http-%1").arg(info.errorCode());
-    if (info.errorCode() == fileNotFound)
+    // The engine's network error codes.
+    const int fileNotFound = -6;
+    const int connectionRefused = -102;
+    const int firstTlsError = -107; // SSL_PROTOCOL_ERROR; the TLS errors run to -180
+    const int lastTlsError = -180;
+    const int firstCertificateError = -200;
+    const int lastCertificateError = -299;
+    const int code = info.errorCode();
+    switch (info.errorDomain()) {
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+        return QStringLiteral("http-%1").arg(code);
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return QStringLiteral("tls");
+    default:
+        break;
+    }
+    if (code == fileNotFound)
         return QStringLiteral("not-found");
+    if (code == connectionRefused)
+        return QStringLiteral("refused");
+    if ((code <= firstTlsError && code >= lastTlsError) ||
+        (code <= firstCertificateError && code >= lastCertificateError))
+        return QStringLiteral("tls");
     return QStringLiteral("load-failed");
 }
 
@@ -138,9 +177,11 @@ void DocumentPage::load(const QString &entryText, const QUrl &url, const QPageLa
     m_entry = entryText;
     m_layoutWhenLoaded = layout;
     m_outcome = DocumentOutcome();
+    m_outcome.loadStarted.start();
     m_loadFinished = false;
     m_loadSucceeded = false;
     m_loadFailure.clear();
+    m_loginAsked = false;
     m_pdfRequested = false;
     m_pdfAnswered = false;
     m_pdf.clear();
@@ -172,23 +213,23 @@ void DocumentPage::waitForDocument(DocumentOutcome &outcome)
         outcome.loadProblem =
             QStringLiteral("The document did not load within %1 seconds").arg(seconds(m_loadLimit));
         outcome.loadReason = QStringLiteral("timeout");
-    } else if (!m_loadSucceeded) {
+    } else if (!m_loadSucceeded || m_loginAsked) {
         outcome.loadProblem = QStringLiteral("The document could not be loaded");
-        outcome.loadReason =
-            m_loadFailure.isEmpty() ? QStringLiteral("load-failed") : m_loadFailure;
+        outcome.loadReason = failureSeen(QStringLiteral("load-failed"));
     }
     if (!committedSinceLoad()) {
         // Nothing new is shown (no answer yet, a download, a refused
         // address): never print the previous document again in its place.
         if (outcome.loadProblem.isEmpty()) {
             outcome.loadProblem = QStringLiteral("The address shows no document");
-            outcome.loadReason = QStringLiteral("refused");
+            outcome.loadReason = failureSeen(QStringLiteral("refused"));
         }
         showEmptyPage();
         return;
     }
+    outcome.shownUrl = page().url();
     if (finished) {
-        outcome.loaded = m_loadSucceeded;
+        outcome.loaded = m_loadSucceeded && !m_loginAsked;
         if (!waitForFonts(wait))
             m_pageSpent = true;
     }
@@ -201,8 +242,16 @@ void DocumentPage::waitForDocument(DocumentOutcome &outcome)
             outcome.loadProblem = QStringLiteral("The document does not respond");
             outcome.loadReason = QStringLiteral("not-responding");
         }
+        outcome.shownUrl.clear();
         showEmptyPage();
     }
+}
+
+QString DocumentPage::failureSeen(const QString &otherwise) const
+{
+    if (m_loginAsked)
+        return QStringLiteral("http-401");
+    return m_loadFailure.isEmpty() ? otherwise : m_loadFailure;
 }
 
 bool DocumentPage::waitForLoad(BoundedWait &wait)
@@ -220,26 +269,27 @@ bool DocumentPage::waitForLoad(BoundedWait &wait)
 bool DocumentPage::waitForFonts(BoundedWait &wait)
 {
     // Loaded twice in a row: a font that the page's load handlers asked for
-    // in a task of their own has started loading by the second answer.
-    int loadedAnswers = 0;
-    bool asked = false;
-    const quint64 generation = m_generation;
+    // in a task of their own has started loading by the second answer. The
+    // count lives with the answers, as one may come after this wait ended.
+    struct FontAnswers
+    {
+        int loadedInARow = 0;
+        bool asked = false;
+    };
+    const auto answers = std::make_shared<FontAnswers>();
+    const QPointer<BoundedWait> alive(&wait);
     return wait.until(
         [&] {
-            if (loadedAnswers < 2 && !asked) {
-                asked = true;
-                page().runJavaScript(
-                    fontsStatus(),
-                    [&, generation, alive = QPointer<BoundedWait>(&wait)](const QVariant &status) {
-                        if (!alive || generation != m_generation)
-                            return;
-                        asked = false;
-                        const bool loaded = status.toString() == QLatin1String("loaded");
-                        loadedAnswers = loaded ? loadedAnswers + 1 : 0;
+            if (answers->loadedInARow < 2 && !answers->asked) {
+                answers->asked = true;
+                page().runJavaScript(fontsStatus(), [answers, alive](const QVariant &status) {
+                    answers->asked = false;
+                    answers->loadedInARow = fontsSettled(status) ? answers->loadedInARow + 1 : 0;
+                    if (alive)
                         alive->wake();
-                    });
+                });
             }
-            return loadedAnswers >= 2;
+            return answers->loadedInARow >= 2;
         },
         20ms);
 }
@@ -268,16 +318,14 @@ bool DocumentPage::rendererAnswers()
     if (m_rendererGone)
         return false;
     BoundedWait wait(AnswerLimit);
-    bool answered = false;
-    const quint64 generation = m_generation;
+    const auto answered = std::make_shared<bool>(false);
     page().runJavaScript(QStringLiteral("1"),
-                         [&, generation, alive = QPointer<BoundedWait>(&wait)](const QVariant &) {
-                             if (!alive || generation != m_generation)
-                                 return;
-                             answered = true;
-                             alive->wake();
+                         [answered, alive = QPointer<BoundedWait>(&wait)](const QVariant &) {
+                             *answered = true;
+                             if (alive)
+                                 alive->wake();
                          });
-    return wait.until([&] { return answered; });
+    return wait.until([&] { return *answered; });
 }
 
 void DocumentPage::renderWhenFontsLoaded(int loadedAnswers)
@@ -289,10 +337,11 @@ void DocumentPage::renderWhenFontsLoaded(int loadedAnswers)
                         self = QPointer<DocumentPage>(this)](const QVariant &status) {
             if (!self || generation != m_generation || !m_layoutWhenLoaded)
                 return;
-            const bool loaded = status.toString() == QLatin1String("loaded");
+            const bool loaded = fontsSettled(status);
             const int answers = loaded ? loadedAnswers + 1 : 0;
             if (answers >= 2) {
                 m_outcome.loaded = true;
+                m_outcome.shownUrl = page().url();
                 requestPdf(*std::exchange(m_layoutWhenLoaded, std::nullopt));
                 return;
             }

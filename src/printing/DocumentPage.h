@@ -86,6 +86,7 @@ private:
     void endRenderer();
     bool rendererAnswers();
     static QString failureReason(const QWebEngineLoadingInfo &info);
+    QString failureSeen(const QString &otherwise) const;
     void showEmptyPage();
 
     QWebEngineProfile &m_profile;
@@ -99,6 +100,8 @@ private:
     bool m_loadFinished = false;
     bool m_loadSucceeded = false;
     QString m_loadFailure;
+    // The server asked for a login: what it sends instead is not the document.
+    bool m_loginAsked = false;
     // A limit passed while this page worked: it goes after this entry.
     bool m_pageSpent = false;
     bool m_rendererGone = false;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
+#include <QRegularExpression>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
@@ -81,9 +82,12 @@ QList<qint64> DocumentPrinter::rendererPids() const
 
 QUrl DocumentPrinter::urlForEntry(const QString &entryText)
 {
-    if (QDir::isAbsolutePath(entryText))
-        return QUrl::fromLocalFile(entryText);
-    if (!entryText.isEmpty() && QFileInfo::exists(entryText))
+    if (entryText.trimmed().isEmpty())
+        return QUrl(QStringLiteral("about:blank"));
+    // A name without a scheme is a file, found or not: a missing file is
+    // never looked up on the network as a host name.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (QDir::isAbsolutePath(entryText) || !scheme.match(entryText).hasMatch())
         return QUrl::fromLocalFile(QFileInfo(entryText).absoluteFilePath());
     const QUrl url = QUrl::fromUserInput(entryText);
     // An address the engine cannot show itself (no host, a mail address, a

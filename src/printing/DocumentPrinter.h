@@ -74,8 +74,9 @@ public:
     // The renderer process ids of the pages that have one.
     QList<qint64> rendererPids() const;
 
-    // An absolute or existing relative path becomes a file URL; anything
-    // else is read as a web address ("about:blank" when it names nothing).
+    // A path, absolute or relative, becomes a file URL whether the file
+    // exists or not; a text with a scheme is read as a web address
+    // ("about:blank" when it names nothing the engine shows).
     static QUrl urlForEntry(const QString &entryText);
 
 private:

@@ -47,6 +47,11 @@ private slots:
     void failingEntryInFlightLeavesItsNeighboursAlone_data();
     void failingEntryInFlightLeavesItsNeighboursAlone();
     void pageIsReplacedAfterItsDocuments();
+    void lateAnswersLeaveTheNextEntryAlone_data();
+    void lateAnswersLeaveTheNextEntryAlone();
+    void failuresNameTheirCause_data();
+    void failuresNameTheirCause();
+    void redirectedEntryKnowsWhereItEnded();
 
 private:
     QString writePage(const QString &name, const QString &body);
@@ -81,7 +86,12 @@ void TestDocumentPrinter::urlForEntry_data()
     QTest::newRow("non-ascii") << "/srv/Grüße.htm" << QUrl::fromLocalFile("/srv/Grüße.htm");
     QTest::newRow("web address") << "https://www.quillmoor.example/a?b=1"
                                  << QUrl("https://www.quillmoor.example/a?b=1");
-    QTest::newRow("bare host") << "localhost" << QUrl("http://localhost");
+    // A name is never sent to the network as a host.
+    QTest::newRow("missing relative name")
+        << "report.htm" << QUrl::fromLocalFile(QDir::current().filePath("report.htm"));
+    QTest::newRow("bare host name")
+        << "localhost" << QUrl::fromLocalFile(QDir::current().filePath("localhost"));
+    QTest::newRow("blanks") << "  " << QUrl("about:blank");
     QTest::newRow("file url") << "file:///srv/a.htm" << QUrl("file:///srv/a.htm");
     QTest::newRow("scheme without host") << "http://" << QUrl("about:blank");
     QTest::newRow("mail address") << "mailto:a@quillmoor.example" << QUrl("about:blank");
@@ -637,6 +647,174 @@ void TestDocumentPrinter::pageIsReplacedAfterItsDocuments()
     for (int i = 0; i < entries.size(); ++i)
         QVERIFY(pdfText(printers.jobs.at(i).pdf).contains(QStringLiteral("RECYCLED%1").arg(i + 1)));
     QTRY_VERIFY_WITH_TIMEOUT(ProcessTree::rendererCount() <= 1, 15000);
+}
+
+void TestDocumentPrinter::lateAnswersLeaveTheNextEntryAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("printedText"); // "": not looked at
+    for (int pages : {1, 2}) {
+        const QByteArray suffix = pages == 1 ? ", one page" : ", two in flight";
+        QTest::newRow("busy script past the limit" + suffix) << "busy" << pages << "";
+        QTest::newRow("fonts that never settle" + suffix) << "fonts" << pages << "FONTWAITDOC";
+        QTest::newRow("saved .mhtml archive" + suffix) << "mhtml" << pages << "SAVEDDOC";
+    }
+}
+
+void TestDocumentPrinter::lateAnswersLeaveTheNextEntryAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, pages);
+    QFETCH(QString, printedText);
+    TestWebServer server;
+    TestWebServer::Reply silent;
+    silent.answers = false;
+    server.route("/never.ttf", silent);
+    // Its load handler keeps the renderer busy well past the load limit.
+    server.route("/busy.html", TestWebServer::page("<p>BUSYDOC</p><script>onload = function() {"
+                                                   "var end = Date.now() + 4000;"
+                                                   "while (Date.now() < end) {} };</script>"));
+    server.route("/fonts.html",
+                 TestWebServer::page("<style>@font-face { font-family: Never; src: "
+                                     "url(/never.ttf); }</style><p>FONTWAITDOC</p><script>"
+                                     "document.fonts.load('1em Never');</script>"));
+    server.route("/calm.html", TestWebServer::page("<h1>CALMDOC</h1>"));
+    const QString late = kind == "mhtml" ? QFINDTESTDATA("data/saved-page.mhtml")
+                                         : server.url("/" + kind.toLatin1() + ".html");
+    QVERIFY(!late.isEmpty());
+    const QStringList entries = {late, server.url("/calm.html")};
+
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    const std::chrono::milliseconds limit(kind == "mhtml" ? 20000 : 1500);
+    DocumentPrinter printer(dialogs, printers, nullptr, limit);
+    printer.setPagesInFlight(pages);
+    QElapsedTimer timer;
+    timer.start();
+    const DocumentOutcome first = printer.DoItByFile(entries.at(0), entries.mid(1));
+    const qint64 firstTook = timer.elapsed();
+    // Answers of the first page come in while the second entry is printed.
+    const DocumentOutcome second = printer.DoItByFile(entries.at(1));
+
+    QVERIFY(first.jobAccepted());
+    QVERIFY2(second.loaded && second.loadReason.isEmpty(), qPrintable(second.loadProblem));
+    QCOMPARE(printers.jobs.size(), 2);
+    const QString firstText = pdfText(printers.jobs.at(0).pdf);
+    if (!printedText.isEmpty())
+        QVERIFY2(firstText.contains(printedText), qPrintable(firstText));
+    if (kind == "busy")
+        QVERIFY2(!first.loadReason.isEmpty(), "a page busy past its limit is reported");
+    if (kind == "mhtml") {
+        // An archive runs no scripts, and is not held up by asking it for fonts.
+        QVERIFY2(first.loaded, qPrintable(first.loadProblem));
+        QVERIFY(!firstText.contains("SCRIPTRAN"));
+        QVERIFY2(firstTook < limit.count() / 2, "waited out the load limit");
+    }
+    const QString secondText = pdfText(printers.jobs.at(1).pdf);
+    QVERIFY2(secondText.contains("CALMDOC") && !secondText.contains("DOC\n"),
+             qPrintable(secondText));
+    for (const char *other : {"BUSYDOC", "FONTWAITDOC", "SAVEDDOC"})
+        QVERIFY2(!secondText.contains(other), qPrintable(secondText));
+    QVERIFY(dialogs.shown().isEmpty());
+    // Answers still on their way when the pages go touch nothing.
+    printer.releasePage();
+    QTest::qWait(500);
+}
+
+void TestDocumentPrinter::failuresNameTheirCause_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("connection refused") << "refused"
+                                        << "refused";
+    QTest::newRow("TLS handshake with a plain server") << "tls"
+                                                       << "tls";
+    QTest::newRow("login asked for") << "login"
+                                     << "http-401";
+    QTest::newRow("a download") << "download"
+                                << "not-a-document";
+    QTest::newRow("missing absolute file") << "missing-absolute"
+                                           << "not-found";
+    QTest::newRow("missing relative file") << "missing-relative"
+                                           << "not-found";
+}
+
+void TestDocumentPrinter::failuresNameTheirCause()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TestWebServer server;
+    TestWebServer::Reply login = TestWebServer::page("<h1>LOGINDOC</h1>");
+    login.status = 401;
+    login.extraHeaders = "WWW-Authenticate: Basic realm=\"quillmoor\"\r\n";
+    server.route("/login.html", login);
+    TestWebServer::Reply download;
+    download.body = QByteArray(4000, 'z');
+    download.contentType = "application/octet-stream";
+    download.extraHeaders = "Content-Disposition: attachment; filename=\"data.bin\"\r\n";
+    server.route("/data.bin", download);
+    // A port that nothing listens on: taken and let go again.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    // A server that answers a TLS handshake in plain text.
+    QTcpServer plain;
+    QVERIFY(plain.listen(QHostAddress::LocalHost));
+    connect(&plain, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = plain.nextPendingConnection()) {
+            socket->write("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        }
+    });
+
+    QString entry;
+    if (kind == "refused")
+        entry = QStringLiteral("http://127.0.0.1:%1/a.html").arg(closedPort);
+    else if (kind == "tls")
+        entry = QStringLiteral("https://127.0.0.1:%1/a.html").arg(plain.serverPort());
+    else if (kind == "login")
+        entry = server.url("/login.html");
+    else if (kind == "download")
+        entry = server.url("/data.bin");
+    else if (kind == "missing-absolute")
+        entry = m_dir.filePath("absent.htm");
+    else
+        entry = QStringLiteral("absent-relative-name.htm");
+
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(10000));
+    const DocumentPrinter::RenderedDocument rendered = printer.render(entry);
+    QCOMPARE(rendered.outcome.loadReason, reason);
+    QVERIFY(!rendered.outcome.loaded);
+    if (kind == "missing-relative")
+        QCOMPARE(rendered.outcome.url.scheme(), QStringLiteral("file"));
+    // Nothing was asked of the network for a file name.
+    QVERIFY(!server.requests().contains("/absent-relative-name.htm"));
+}
+
+void TestDocumentPrinter::redirectedEntryKnowsWhereItEnded()
+{
+    TestWebServer server;
+    TestWebServer::Reply moved;
+    moved.status = 302;
+    moved.extraHeaders = "Location: /target.html\r\n";
+    server.route("/moved.html", moved);
+    server.route("/target.html", TestWebServer::page("<h1>TARGETDOC</h1>"));
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    DocumentPrinter printer(dialogs, printers);
+    const DocumentPrinter::RenderedDocument rendered = printer.render(server.url("/moved.html"));
+    QVERIFY2(rendered.outcome.loaded, qPrintable(rendered.outcome.loadProblem));
+    QCOMPARE(rendered.outcome.url, QUrl(server.url("/moved.html")));
+    QCOMPARE(rendered.outcome.shownUrl, QUrl(server.url("/target.html")));
+    QVERIFY(pdfText(rendered.pdf).contains("TARGETDOC"));
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestDocumentPrinter)

@@ -66,7 +66,7 @@ void TestWebServer::serve(QTcpSocket *socket)
         const QByteArray reason = reply.status == 200 ? "OK" : "Error";
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + reason +
                           "\r\nContent-Type: " + reply.contentType +
-                          "\r\nCache-Control: no-store\r\n";
+                          "\r\nCache-Control: no-store\r\n" + reply.extraHeaders;
         if (reply.finishes)
             head += "Content-Length: " + QByteArray::number(reply.body.size()) +
                     "\r\nConnection: close\r\n";

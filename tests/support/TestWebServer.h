@@ -18,6 +18,8 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "text/html; charset=utf-8";
+        // More header lines, each ending in "\r\n".
+        QByteArray extraHeaders;
         int delayMs = 0;
         // false: takes the request and never answers.
         bool answers = true;
