@@ -22,6 +22,8 @@ class FileSystem
 {
 public:
     using FolderId = std::pair<quint64, quint64>; // device and inode
+    // The longest path the system opens, in bytes of its encoding (PATH_MAX).
+    static constexpr int PathLimitBytes = 4096;
 
     virtual ~FileSystem() = default;
 

@@ -6,12 +6,12 @@
 #include "printlist/PrintList.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <algorithm>
 
 namespace {
 
-const int PathLimit = 260;
 const FileAttributes HiddenSystemFolder =
     FileAttribute::Directory | FileAttribute::Hidden | FileAttribute::System;
 const FileAttributes HiddenSystemLink = HiddenSystemFolder | FileAttribute::Link;
@@ -20,6 +20,12 @@ const FileAttributes HiddenArchiveFile = FileAttribute::Hidden | FileAttribute::
 void yieldToEvents()
 {
     QCoreApplication::processEvents();
+}
+
+// A path the system cannot open, as its own limit counts it.
+bool tooLong(const QString &path)
+{
+    return QFile::encodeName(path).size() >= FileSystem::PathLimitBytes;
 }
 
 bool globMatch(QStringView name, QStringView pattern)
@@ -56,7 +62,8 @@ bool FolderScan::HasUnsafeNameChars(const QString &name)
 {
     for (const QChar c : name) {
         const char16_t code = c.unicode();
-        if (code < 32 || (code >= 127 && code <= 159) || code == u'?')
+        if (code < 32 || (code >= 127 && code <= 159) || code == u'?' ||
+            code == QChar::ReplacementCharacter)
             return true;
     }
     return false;
@@ -93,6 +100,11 @@ bool FolderScan::isHiddenSystemFolder(const QString &folder)
     return value == HiddenSystemFolder || value == HiddenSystemLink;
 }
 
+void FolderScan::leaveOut(const QString &path, const QString &reason)
+{
+    m_leftOut.append({path, reason});
+}
+
 void FolderScan::GetSubDirectories2016(QStringList &folders, bool recurse)
 {
     GuardedRoutine guard(m_dialogs,
@@ -101,10 +113,18 @@ void FolderScan::GetSubDirectories2016(QStringList &folders, bool recurse)
     bool dropMode = false;
     const QStringList given = folders;
     for (const QString &folder : given) {
-        if (!IsExistingFolder(folder) || folder.size() >= PathLimit)
+        if (!IsExistingFolder(folder))
             continue;
-        if (const auto id = m_fileSystem.folderIdentity(folder))
-            m_visited.insert(*id);
+        if (tooLong(folder)) {
+            leaveOut(folder, QStringLiteral("the path is longer than the system allows"));
+            continue;
+        }
+        // The folders on the way down to this one, itself included.
+        QList<FileSystem::FolderId> &above = m_pathsAbove[folder];
+        if (above.isEmpty()) {
+            if (const auto id = m_fileSystem.folderIdentity(folder))
+                above.append(*id);
+        }
         try {
             if (!dropMode) {
                 guard.step(108, yieldToEvents);
@@ -120,23 +140,34 @@ void FolderScan::GetSubDirectories2016(QStringList &folders, bool recurse)
             sortNames(names);
             for (const QString &name : names) {
                 yieldToEvents();
-                if (name.size() >= PathLimit || HasUnsafeNameChars(name) ||
-                    name == QLatin1String(".") || name == QLatin1String(".."))
+                if (name == QLatin1String(".") || name == QLatin1String(".."))
                     continue;
                 const QString sub = folder + name + QLatin1Char('/');
+                if (HasUnsafeNameChars(name)) {
+                    leaveOut(sub, QStringLiteral("the name holds characters the walk refuses"));
+                    continue;
+                }
                 const auto id = m_fileSystem.folderIdentity(sub);
-                if (id && m_visited.contains(*id))
-                    continue; // reached before, e.g. through a link back up the tree
+                // Only a link back up the tree is left out: the same folder
+                // reached again by another way is walked again.
+                if (id && m_pathsAbove.value(folder).contains(*id))
+                    continue;
+                QList<FileSystem::FolderId> chain = m_pathsAbove.value(folder);
                 if (id)
-                    m_visited.insert(*id);
+                    chain.append(*id);
+                m_pathsAbove.insert(sub, chain);
                 nextLevel.append(sub);
             }
         } catch (const AppError &error) {
             // Drop mode: a folder that may not be read or has vanished goes,
-            // silently; the walk goes on with the next one.
+            // silently for the window; the walk goes on with the next one.
             if (error.number() == AppError::PermissionDenied ||
-                error.number() == AppError::PathNotFound)
+                error.number() == AppError::PathNotFound) {
                 folders.removeOne(folder);
+                leaveOut(folder, error.number() == AppError::PermissionDenied
+                                     ? QStringLiteral("the folder may not be read")
+                                     : QStringLiteral("the folder vanished"));
+            }
         }
     }
     if (!nextLevel.isEmpty() && recurse)
@@ -163,8 +194,13 @@ QStringList FolderScan::ListFolderFiles(const QString &folder, const QString &pa
     }
     QStringList names;
     for (const QString &name : std::as_const(all)) {
-        if (MatchesPattern(name, pattern) && IsExistingFile(prefix + name))
+        if (!MatchesPattern(name, pattern))
+            continue;
+        if (IsExistingFile(prefix + name))
             names.append(name);
+        else
+            leaveOut(prefix + name,
+                     QStringLiteral("a broken link, or a name that is not valid text"));
     }
     sortNames(names);
     return names;

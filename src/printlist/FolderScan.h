@@ -2,7 +2,8 @@
 
 #include "platform/FileSystem.h"
 
-#include <QSet>
+#include <QHash>
+#include <QList>
 #include <QStringList>
 #include <functional>
 
@@ -13,7 +14,8 @@ class PrintList;
 // The folder walk shared by "Add All HTML Files In Folder", dropped folders
 // and the samples: collects a folder tree breadth first and lists the files
 // of each folder that match a pattern. Folder paths in a collection end in
-// one "/". A folder reached a second time (through a link) is not walked again.
+// one "/". A link back into a folder above it (a loop) is not followed; the
+// same folder reached by another way is walked again.
 class FolderScan
 {
 public:
@@ -43,7 +45,18 @@ public:
     bool IsExistingFile(const QString &path) { return m_fileSystem.isExistingFile(path); }
     bool IsExistingFolder(const QString &path) { return m_fileSystem.isExistingFolder(path); }
 
-    // A character below 32, from 127 to 159, or "?".
+    // Something the walk left out for a reason a person cannot see in the
+    // list: a folder that may not be read, a broken link, a name that is not
+    // text, a path too long for the system.
+    struct LeftOut
+    {
+        QString path;
+        QString reason;
+    };
+    const QList<LeftOut> &leftOut() const { return m_leftOut; }
+
+    // A character below 32, from 127 to 159, "?", or one that a file name
+    // in the system's encoding cannot hold.
     static bool HasUnsafeNameChars(const QString &name);
 
     // Case-insensitive "*" and "?" matching; "*.*" matches every name, and a
@@ -56,10 +69,13 @@ public:
 
 private:
     bool isHiddenSystemFolder(const QString &folder);
+    void leaveOut(const QString &path, const QString &reason);
     void forEachFolderFile(const QStringList &folders, const QString &pattern,
                            GuardedRoutine &guard, const std::function<void(const QString &)> &take);
 
     Dialogs &m_dialogs;
     FileSystem &m_fileSystem;
-    QSet<FileSystem::FolderId> m_visited;
+    // Each collected folder's identity and those of the folders above it.
+    QHash<QString, QList<FileSystem::FolderId>> m_pathsAbove;
+    QList<LeftOut> m_leftOut;
 };

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 // Whether this process is the unprivileged copy that the permission test starts when run as root.
@@ -35,6 +36,10 @@ private slots:
     void folderThatCannotBeListedIsDropped();
     void unreadableRealFolderIsDroppedSilently();
     void symbolicLinkLoopEnds();
+    void folderReachedTwiceIsWalkedTwice();
+    void pathsLongerThanTheOldLimitAreWalked();
+    void hiddenReasonsAreNamed_data();
+    void hiddenReasonsAreNamed();
     void linksThatLeadNowhereAreSkipped_data();
     void linksThatLeadNowhereAreSkipped();
     void unsafeNames_data();
@@ -210,6 +215,9 @@ void TestFolderScan::unreadableRealFolderIsDroppedSilently()
     scan.appendFolderFiles(folders, "*.htm", list, guard);
     QCOMPARE(list.EntryCount(), 2);
     QVERIFY(dialogs.shown().isEmpty());
+    // Silent in the window, but known to whoever asks.
+    QCOMPARE(scan.leftOut().size(), 1);
+    QCOMPARE(scan.leftOut().first().path, root + "/Locked/");
     QFile::setPermissions(root + "/Locked",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -227,11 +235,95 @@ void TestFolderScan::symbolicLinkLoopEnds()
     FolderScan scan(dialogs, fs);
     QStringList folders{root + "/"};
     scan.GetSubDirectories2016(folders, true);
-    QCOMPARE(relativeTo(root, folders), QStringList({"R", "A/", "C/", "A/B/"}));
+    // Links across the tree are followed; a link back to a folder above is not.
+    QCOMPARE(relativeTo(root, folders),
+             QStringList({"R", "A/", "C/", "A/B/", "A/to-c/", "C/to-a/", "C/to-a/B/"}));
     PrintList list;
     GuardedRoutine guard(dialogs, "in test ");
     scan.appendFolderFiles(folders, "*", list, guard);
-    QCOMPARE(list.EntryCount(), 3);
+    QCOMPARE(list.EntryCount(), 6);
+    QVERIFY(scan.leftOut().isEmpty());
+}
+
+void TestFolderScan::folderReachedTwiceIsWalkedTwice()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("R");
+    makeTree(root, {"real/Deep/d.htm", "real/r.htm"});
+    // The link's name sorts before the folder's own.
+    QVERIFY(QFile::link(root + "/real", root + "/alias"));
+    ScriptedDialogs dialogs;
+    PosixFileSystem fs;
+    FolderScan scan(dialogs, fs);
+    QStringList folders{root + "/"};
+    scan.GetSubDirectories2016(folders, true);
+    PrintList list;
+    GuardedRoutine guard(dialogs, "in test ");
+    scan.appendFolderFiles(folders, "*.htm", list, guard);
+    QCOMPARE(relativeTo(root, listEntries(list)),
+             QStringList({"alias/r.htm", "real/r.htm", "alias/Deep/d.htm", "real/Deep/d.htm"}));
+}
+
+void TestFolderScan::pathsLongerThanTheOldLimitAreWalked()
+{
+    QTemporaryDir dir;
+    const QString segment(60, QLatin1Char('f'));
+    const QString deep = QStringList(5, segment).join('/');
+    const QString root = dir.filePath("R");
+    makeTree(root, {deep + "/deep.htm"});
+    QVERIFY((root + "/" + deep).size() > 300);
+    ScriptedDialogs dialogs;
+    PosixFileSystem fs;
+    FolderScan scan(dialogs, fs);
+    QStringList folders{root + "/"};
+    scan.GetSubDirectories2016(folders, true);
+    PrintList list;
+    GuardedRoutine guard(dialogs, "in test ");
+    scan.appendFolderFiles(folders, "*.htm", list, guard);
+    QCOMPARE(relativeTo(root, listEntries(list)), QStringList({deep + "/deep.htm"}));
+}
+
+void TestFolderScan::hiddenReasonsAreNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("leftOutPath");
+    QTest::newRow("broken link") << "broken"
+                                 << "A/gone.htm";
+    QTest::newRow("name that is not text") << "bytes"
+                                           << "A/";
+}
+
+void TestFolderScan::hiddenReasonsAreNamed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, leftOutPath);
+    QTemporaryDir dir;
+    const QString root = dir.filePath("R");
+    makeTree(root, {"A/a.htm"});
+    if (kind == "broken")
+        QVERIFY(QFile::link("missing.htm", root + "/A/gone.htm"));
+    // A name the system's encoding cannot read back: only its bytes reach it.
+    const QByteArray bad = QFile::encodeName(root + "/A/") + "bad\xff\xfe.htm";
+    if (kind == "bytes") {
+        const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    ScriptedDialogs dialogs;
+    PosixFileSystem fs;
+    FolderScan scan(dialogs, fs);
+    QStringList folders{root + "/"};
+    scan.GetSubDirectories2016(folders, true);
+    PrintList list;
+    GuardedRoutine guard(dialogs, "in test ");
+    scan.appendFolderFiles(folders, "*.htm", list, guard);
+    ::unlink(bad.constData());
+    QVERIFY(listEntries(list).contains(root + "/A/a.htm"));
+    QCOMPARE(scan.leftOut().size(), 1);
+    const QString path = scan.leftOut().first().path;
+    QVERIFY2(path.startsWith(root + "/" + leftOutPath), qPrintable(path));
+    QVERIFY(!scan.leftOut().first().reason.isEmpty());
+    QVERIFY(dialogs.shown().isEmpty());
 }
 
 void TestFolderScan::linksThatLeadNowhereAreSkipped_data()
