@@ -6,6 +6,7 @@
 
 #include <QAuthenticator>
 #include <QPageLayout>
+#include <QSet>
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -145,29 +146,25 @@ void DocumentPage::endRenderer()
 
 QString DocumentPage::failureReason(const QWebEngineLoadingInfo &info)
 {
-    // The engine's network error codes.
+    // The engine's network error codes: a missing file, a refused
+    // connection, the failures of a TLS handshake, and certificate errors.
     const int fileNotFound = -6;
     const int connectionRefused = -102;
-    const int firstTlsError = -107; // SSL_PROTOCOL_ERROR; the TLS errors run to -180
-    const int lastTlsError = -180;
+    static const QSet<int> tlsErrors = {-107, -110, -112, -113, -114, -117, -123, -125, -126,
+                                        -134, -135, -141, -148, -149, -150, -151, -153, -156,
+                                        -159, -164, -167, -172, -176, -179, -180};
     const int firstCertificateError = -200;
     const int lastCertificateError = -299;
     const int code = info.errorCode();
-    switch (info.errorDomain()) {
-    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
         return QStringLiteral("http-%1").arg(code);
-    case QWebEngineLoadingInfo::CertificateErrorDomain:
+    if (info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain ||
+        tlsErrors.contains(code) || (code <= firstCertificateError && code >= lastCertificateError))
         return QStringLiteral("tls");
-    default:
-        break;
-    }
     if (code == fileNotFound)
         return QStringLiteral("not-found");
     if (code == connectionRefused)
         return QStringLiteral("refused");
-    if ((code <= firstTlsError && code >= lastTlsError) ||
-        (code <= firstCertificateError && code >= lastCertificateError))
-        return QStringLiteral("tls");
     return QStringLiteral("load-failed");
 }
 
