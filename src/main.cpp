@@ -5,6 +5,7 @@
 #include "platform/QtDesktopOpener.h"
 #include "platform/QtDialogs.h"
 #include "platform/Sleep.h"
+#include "platform/WebEngineProcesses.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,8 +14,40 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// Answers --help and --version before any window or display is needed.
+// Returns true when the program is done.
+bool answeredInfoRequest(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--help" || argument == "-h") {
+            std::fputs("Usage: quillmoor [FILE|ADDRESS]...\n"
+                       "Prints many HTML documents in one go: opens the window with the files "
+                       "and web addresses\ngiven appended to its print list.\n\n"
+                       "  -h, --help     Shows this help and exits.\n"
+                       "  -v, --version  Shows the version and exits.\n\n"
+                       "For printing without the window see quillmoor-print(1).\n",
+                       stdout);
+            return true;
+        }
+        if (argument == "--version" || argument == "-v") {
+            std::fputs("quillmoor " QUILLMOOR_VERSION "\n", stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (answeredInfoRequest(argc, argv))
+        return 0;
+    if (WebEngineProcesses::turnOffSandboxForRoot())
+        std::fputs("quillmoor: running as root: the web engine's sandbox is off\n", stderr);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 

@@ -1,10 +1,10 @@
 #include "cli/BatchPrint.h"
 #include "cli/PrintOptions.h"
 #include "platform/CupsPrinters.h"
+#include "platform/WebEngineProcesses.h"
 
 #include <QGuiApplication>
 
-#include <csignal>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -12,10 +12,13 @@ int main(int argc, char *argv[])
     // A program for scripts and timers: it needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // What the toolkit and the pages log is noise in a script's output;
-    // QUILLMOOR_PRINT_DEBUG keeps it.
-    if (qEnvironmentVariableIsEmpty("QUILLMOOR_PRINT_DEBUG"))
+    // What the toolkit, the engine and the pages log is noise in a script's
+    // output; QUILLMOOR_PRINT_DEBUG keeps it.
+    if (qEnvironmentVariableIsEmpty("QUILLMOOR_PRINT_DEBUG")) {
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        WebEngineProcesses::silenceEngineLog();
+    }
+    const bool sandboxOff = WebEngineProcesses::turnOffSandboxForRoot();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmoor-print"));
@@ -26,8 +29,8 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(parsed.message), parsed.status == 0 ? stdout : stderr);
         return parsed.status;
     }
-    std::signal(SIGINT, [](int) { BatchPrint::requestStop(); });
-    std::signal(SIGTERM, [](int) { BatchPrint::requestStop(); });
+    if (sandboxOff && !parsed.options.quiet)
+        std::fputs("quillmoor-print: running as root: the web engine's sandbox is off\n", stderr);
     CupsPrinters printers;
     return BatchPrint(parsed.options, printers).run();
 }

@@ -12,7 +12,6 @@ if ! command -v xvfb-run >/dev/null || ! command -v import >/dev/null; then
 fi
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-release --target quillmoor >/dev/null
-[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 # Settings of its own, so the user's stay as they are.
 export XDG_CONFIG_HOME
 XDG_CONFIG_HOME=$(mktemp -d)

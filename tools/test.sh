@@ -10,8 +10,9 @@ if [ "${1:-}" = "--sanitize" ]; then
     build=build-sanitize
     options+=(-DQUILLMOOR_SANITIZE=ON)
     # The web engine's own code trips the size check of operator delete;
-    # leaks of the libraries at exit are not the program's.
-    export ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0
+    # leaks of the libraries at exit are not the program's. A callback that
+    # writes into a wait that has returned is a stack use after return.
+    export ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0:detect_stack_use_after_return=1
     export UBSAN_OPTIONS=print_stacktrace=1
 fi
 bash tools/install-deps.sh

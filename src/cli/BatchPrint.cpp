@@ -1,6 +1,7 @@
 #include "cli/BatchPrint.h"
 
 #include "cli/ConsoleDialogs.h"
+#include "cli/StopSignals.h"
 #include "core/AppError.h"
 #include "platform/BoundedWait.h"
 #include "platform/CupsPrinters.h"
@@ -10,16 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QRegularExpression>
 
-#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
 
 const QSet<QString> FinalJobStates = {QStringLiteral("completed"), QStringLiteral("canceled"),
                                       QStringLiteral("aborted")};
@@ -29,11 +26,6 @@ const QSet<QString> FinalJobStates = {QStringLiteral("completed"), QStringLitera
 BatchPrint::BatchPrint(const PrintOptions &options, CupsPrinters &printers)
     : m_options(options), m_printers(printers), m_terminal(::isatty(STDERR_FILENO) == 1)
 {}
-
-void BatchPrint::requestStop()
-{
-    stopRequested = 1;
-}
 
 QString BatchPrint::pdfFileName(int position, const QString &entry)
 {
@@ -84,44 +76,63 @@ int BatchPrint::run()
     if (m_options.printing) {
         const QString problem = checkPrinter();
         if (!problem.isEmpty()) {
-            std::fprintf(stderr, "quillmoor-print: %s\n", qPrintable(problem));
+            say(problem);
             return NoPrinter;
         }
         m_printers.setJobSettings({m_options.printer, m_options.jobOptions, true});
     }
-    m_printers.beginRun();
+    if (!m_options.reportFile.isEmpty()) {
+        const QString problem = m_report.open(m_options.reportFile, m_options.resume);
+        if (!problem.isEmpty()) {
+            say(problem);
+            return BadCommandLine;
+        }
+    }
     if (!m_options.pdfDir.isEmpty() && !QDir().mkpath(m_options.pdfDir)) {
-        std::fprintf(stderr, "quillmoor-print: cannot make the folder %s\n",
-                     qPrintable(m_options.pdfDir));
+        say(QStringLiteral("cannot make the folder ") + m_options.pdfDir);
         return SomeNotPrinted;
     }
+    if (!m_options.quiet) {
+        for (const QString &leftOut : m_options.leftOut)
+            say(QStringLiteral("left out ") + leftOut);
+    }
+    for (int position = 1; position <= m_options.entries.size(); ++position) {
+        if (!m_report.shownDone(position, m_options.entries.at(position - 1)))
+            m_todo.append(position);
+    }
+    StopSignals stopSignals;
+    connect(&stopSignals, &StopSignals::received, this, &BatchPrint::onStopSignal);
+    m_printers.beginRun();
 
     ConsoleDialogs dialogs;
     DocumentPrinter engine(dialogs, m_printers, nullptr,
                            std::chrono::milliseconds(m_options.timeoutMilliseconds));
     // A pause after each document keeps the next from loading before it.
     engine.setPagesInFlight(m_options.pauseMilliseconds > 0 ? 1 : m_options.jobs);
-    bool interrupted = false;
-    for (int i = 0; i < m_options.entries.size(); ++i) {
-        if (stopRequested) {
-            interrupted = true;
-            break;
-        }
-        m_entries.append(printEntry(engine, i + 1));
-        if (m_options.pauseMilliseconds > 0 && i + 1 < m_options.entries.size())
+    while (m_finished < m_todo.size() && !m_stopping) {
+        record(printEntry(engine, m_finished));
+        if (m_options.pauseMilliseconds > 0 && m_finished < m_todo.size() && !m_stopping)
             Sleep(m_options.pauseMilliseconds);
     }
+    recordNotPrinted(m_finished, QStringLiteral("not-started"));
     engine.releasePage();
     m_printers.endRun();
     if (m_terminal && !m_options.quiet)
         std::fputc('\n', stderr);
-    if (m_options.wait && !interrupted)
+    if (m_options.wait && !m_stopping) {
         waitForJobs();
-    interrupted = interrupted || stopRequested;
-    const bool reported = writeReport();
-    if (interrupted)
+        QList<QJsonObject> rows;
+        for (const Entry &entry : std::as_const(m_entries))
+            rows.append(entry.report);
+        if (m_report.isOpen() && !m_report.rewrite(rows))
+            m_reportFailed = true;
+    }
+    showSummary();
+    if (m_reportFailed)
+        say(QStringLiteral("cannot write the report ") + m_options.reportFile);
+    if (m_stopping)
         return Interrupted;
-    bool allDone = reported && m_printed == m_options.entries.size();
+    bool allDone = !m_reportFailed && m_printed == m_todo.size();
     for (const Entry &entry : std::as_const(m_entries)) {
         if (m_options.wait && entry.jobId > 0 &&
             entry.report.value(QLatin1String("job_state")).toString() != QLatin1String("completed"))
@@ -130,20 +141,83 @@ int BatchPrint::run()
     return allDone ? AllPrinted : SomeNotPrinted;
 }
 
-BatchPrint::Entry BatchPrint::printEntry(DocumentPrinter &engine, int position)
+void BatchPrint::onStopSignal(int count)
 {
-    QElapsedTimer timer;
-    timer.start();
+    if (count == 1) {
+        m_stopping = true;
+        say(QStringLiteral("stopping after the current document; "
+                           "press Ctrl+C again to stop at once"));
+        return;
+    }
+    // The document being printed is given up: every entry still open gets
+    // its row, and the program ends here, from inside whatever it waits for.
+    recordNotPrinted(m_finished, QStringLiteral("stopped"));
+    if (m_terminal && !m_options.quiet)
+        std::fputc('\n', stderr);
+    showSummary();
+    std::fflush(nullptr);
+    ::_exit(Interrupted);
+}
+
+QJsonObject BatchPrint::rowFor(int position, const QString &outcome) const
+{
     const QString &entryText = m_options.entries.at(position - 1);
-    const DocumentPrinter::RenderedDocument rendered =
-        engine.render(entryText, m_options.entries.mid(position, engine.entriesAhead()));
+    QJsonObject row;
+    row.insert(QLatin1String("index"), position);
+    row.insert(QLatin1String("entry"), entryText);
+    row.insert(QLatin1String("url"), DocumentPrinter::urlForEntry(entryText).toString());
+    row.insert(QLatin1String("outcome"), outcome);
+    return row;
+}
+
+void BatchPrint::recordNotPrinted(int from, const QString &firstOutcome)
+{
+    for (int next = from; next < m_todo.size(); ++next) {
+        const QString outcome = next == from ? firstOutcome : QStringLiteral("not-started");
+        Entry entry;
+        entry.report = rowFor(m_todo.at(next), outcome);
+        record(entry);
+    }
+}
+
+void BatchPrint::record(Entry entry)
+{
+    const QString outcome = entry.report.value(QLatin1String("outcome")).toString();
+    if (outcome == QLatin1String("printed") || outcome == QLatin1String("written"))
+        ++m_printed;
+    else if (outcome == QLatin1String("skipped"))
+        ++m_skipped;
+    else if (outcome == QLatin1String("stopped"))
+        ++m_stopped;
+    else if (outcome == QLatin1String("not-started"))
+        ++m_notStarted;
+    else
+        ++m_failed;
+    if (m_report.isOpen() && !m_report.append(entry.report))
+        m_reportFailed = true;
+    const QString reason = entry.report.value(QLatin1String("reason")).toString();
+    ++m_finished;
+    showProgress(entry.report.value(QLatin1String("entry")).toString(),
+                 reason.isEmpty() ? outcome : outcome + " (" + reason + ")");
+    m_entries.append(std::move(entry));
+}
+
+BatchPrint::Entry BatchPrint::printEntry(DocumentPrinter &engine, int next)
+{
+    const int position = m_todo.at(next);
+    const QString &entryText = m_options.entries.at(position - 1);
+    QStringList comingNext;
+    for (int after = next + 1; after < m_todo.size() && comingNext.size() < engine.entriesAhead();
+         ++after)
+        comingNext.append(m_options.entries.at(m_todo.at(after) - 1));
+    const DocumentPrinter::RenderedDocument rendered = engine.render(entryText, comingNext);
     const DocumentOutcome &outcome = rendered.outcome;
     Entry entry;
     QJsonObject &report = entry.report;
-    report.insert(QLatin1String("index"), position);
-    report.insert(QLatin1String("entry"), entryText);
-    report.insert(QLatin1String("url"), outcome.url.toString());
-    QString result = QStringLiteral("printed");
+    report = rowFor(position, QString());
+    report.insert(QLatin1String("url"),
+                  (outcome.shownUrl.isEmpty() ? outcome.url : outcome.shownUrl).toString());
+    QString result = m_options.printing ? QStringLiteral("printed") : QStringLiteral("written");
     QString reason = outcome.loadReason;
     if (!outcome.loadReason.isEmpty() && m_options.onError == PrintOptions::OnError::Skip) {
         result = QStringLiteral("skipped");
@@ -172,18 +246,12 @@ BatchPrint::Entry BatchPrint::printEntry(DocumentPrinter &engine, int position)
             }
         }
     }
-    entry.printed = result == QLatin1String("printed");
-    if (entry.printed)
-        ++m_printed;
-    else if (result == QLatin1String("skipped"))
-        ++m_skipped;
-    else
-        ++m_failed;
     report.insert(QLatin1String("outcome"), result);
     if (!reason.isEmpty())
         report.insert(QLatin1String("reason"), reason);
-    report.insert(QLatin1String("seconds"), timer.elapsed() / 1000.0);
-    showProgress(position, entryText, reason.isEmpty() ? result : result + " (" + reason + ")");
+    // From the start of its loading, which may have been while others printed.
+    const qint64 took = outcome.loadStarted.isValid() ? outcome.loadStarted.elapsed() : 0;
+    report.insert(QLatin1String("seconds"), double(took) / 1000.0);
     return entry;
 }
 
@@ -212,7 +280,7 @@ void BatchPrint::waitForJobs()
                 }
                 allFinal = allFinal && FinalJobStates.contains(state);
             }
-            return allFinal || stopRequested;
+            return allFinal || m_stopping;
         },
         std::chrono::milliseconds(500));
     if (!m_options.quiet) {
@@ -224,35 +292,46 @@ void BatchPrint::waitForJobs()
     }
 }
 
-bool BatchPrint::writeReport()
-{
-    if (m_options.reportFile.isEmpty())
-        return true;
-    QFile file(m_options.reportFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "quillmoor-print: cannot write the report %s\n",
-                     qPrintable(m_options.reportFile));
-        return false;
-    }
-    for (const Entry &entry : std::as_const(m_entries))
-        file.write(QJsonDocument(entry.report).toJson(QJsonDocument::Compact) + '\n');
-    return file.flush();
-}
-
-void BatchPrint::showProgress(int done, const QString &entry, const QString &outcome)
+void BatchPrint::showProgress(const QString &entry, const QString &outcome)
 {
     if (m_options.quiet)
         return;
-    const int total = int(m_options.entries.size());
+    const int total = int(m_todo.size());
     if (!m_terminal) {
-        std::fprintf(stderr, "%d/%d %s: %s\n", done, total, qPrintable(outcome), qPrintable(entry));
+        std::fprintf(stderr, "%d/%d %s: %s\n", m_finished, total, qPrintable(outcome),
+                     qPrintable(entry));
         return;
     }
     const int width = 30;
-    const int filled = total > 0 ? done * width / total : width;
+    const int filled = total > 0 ? m_finished * width / total : width;
     const QString bar = QString(filled, QLatin1Char('#')) + QString(width - filled, '.');
     const QString shown = entry.size() > 40 ? QLatin1String("...") + entry.right(37) : entry;
     std::fprintf(stderr, "\r[%s] %d/%d printed %d skipped %d failed %d  %-40s", qPrintable(bar),
-                 done, total, m_printed, m_skipped, m_failed, qPrintable(shown));
+                 m_finished, total, m_printed, m_skipped, m_failed, qPrintable(shown));
     std::fflush(stderr);
+}
+
+void BatchPrint::showSummary()
+{
+    if (m_options.quiet)
+        return;
+    QStringList counts = {
+        QStringLiteral("%1 %2").arg(m_printed).arg(m_options.printing ? QStringLiteral("printed")
+                                                                      : QStringLiteral("written")),
+        QStringLiteral("%1 skipped").arg(m_skipped), QStringLiteral("%1 failed").arg(m_failed)};
+    if (m_stopped > 0)
+        counts << QStringLiteral("%1 stopped").arg(m_stopped);
+    if (m_notStarted > 0)
+        counts << QStringLiteral("%1 not started").arg(m_notStarted);
+    const qsizetype earlier = m_options.entries.size() - m_todo.size();
+    if (earlier > 0)
+        counts << QStringLiteral("%1 printed before").arg(earlier);
+    if (!m_options.leftOut.isEmpty())
+        counts << QStringLiteral("%1 left out by the folder scan").arg(m_options.leftOut.size());
+    say(counts.join(QLatin1String(", ")));
+}
+
+void BatchPrint::say(const QString &text) const
+{
+    std::fprintf(stderr, "quillmoor-print: %s\n", qPrintable(text));
 }

@@ -64,7 +64,8 @@ QStringList listEntries(const QString &path, QString *error)
     return entries;
 }
 
-QStringList folderEntries(const QString &folder, const QString &extension, QString *error)
+QStringList folderEntries(const QString &folder, const QString &extension, QStringList *leftOut,
+                          QString *error)
 {
     PosixFileSystem fileSystem;
     if (!fileSystem.isExistingFolder(folder)) {
@@ -79,7 +80,10 @@ QStringList folderEntries(const QString &folder, const QString &extension, QStri
     QStringList folders{root == QLatin1String("/") ? root : root + QLatin1Char('/')};
     scan.GetSubDirectories2016(folders, true);
     GuardedRoutine guard(dialogs, QStringLiteral("in the folder scan "));
-    return scan.folderFiles(folders, QStringLiteral("*.") + extension, guard);
+    const QStringList files = scan.folderFiles(folders, QStringLiteral("*.") + extension, guard);
+    for (const FolderScan::LeftOut &left : scan.leftOut())
+        leftOut->append(left.path + QLatin1String(" (") + left.reason + QLatin1Char(')'));
+    return files;
 }
 
 } // namespace
@@ -117,9 +121,14 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         "DIR");
     const QCommandLineOption report("report", "Writes one JSON object per entry into FILE.",
                                     "FILE");
+    const QCommandLineOption resume(
+        "resume",
+        "Continues the run that FILE reports: the entries it shows printed are left out, the "
+        "others are printed, and their rows are added to FILE.",
+        "FILE");
     const QCommandLineOption quiet({"q", "quiet"}, "Shows no progress.");
     parser.addOptions({list, folder, extension, printer, copies, option, pause, timeout, jobs,
-                       onError, wait, pdfDir, report, quiet});
+                       onError, wait, pdfDir, report, resume, quiet});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("ENTRY"),
@@ -147,6 +156,15 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
     options.pdfDir = parser.value(pdfDir);
     options.printing = parser.isSet(printer) || !parser.isSet(pdfDir);
     options.reportFile = parser.value(report);
+    if (parser.isSet(resume)) {
+        if (parser.isSet(report) && parser.value(report) != parser.value(resume))
+            return usageError(
+                QStringLiteral("--resume continues its own report: leave out --report"));
+        options.resume = true;
+        options.reportFile = parser.value(resume);
+        if (!QFile::exists(options.reportFile))
+            return usageError(QStringLiteral("no such report: ") + options.reportFile);
+    }
     options.quiet = parser.isSet(quiet);
     options.wait = parser.isSet(wait);
     if (parser.isSet(printer) && options.printer.isEmpty())
@@ -197,7 +215,7 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
             return usageError(error);
     }
     for (const QString &dir : parser.values(folder)) {
-        options.entries += folderEntries(dir, parser.value(extension), &error);
+        options.entries += folderEntries(dir, parser.value(extension), &options.leftOut, &error);
         if (!error.isEmpty())
             return usageError(error);
     }

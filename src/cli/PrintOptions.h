@@ -25,6 +25,11 @@ struct PrintOptions
     bool wait = false;
     QString pdfDir;
     QString reportFile;
+    // Continue the run that reportFile tells of: entries it shows printed
+    // are not printed again, and the report grows.
+    bool resume = false;
+    // What the folder scan left out, each "PATH (why)".
+    QStringList leftOut;
     bool quiet = false;
 
     // Reads the arguments (the program name first). List files ("-" is

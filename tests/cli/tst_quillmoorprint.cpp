@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,7 +35,13 @@ private slots:
     void noPrinterExitsBeforeRendering();
     void classSpreadsJobsOverItsQueues();
     void savedOptionsComeFirst();
-    void interruptFinishesTheEntryAndWritesTheReport();
+    void stopSignalsLeaveARowForEveryEntry_data();
+    void stopSignalsLeaveARowForEveryEntry();
+    void killedRunKeepsItsFinishedRows();
+    void resumePrintsOnlyWhatIsLeft();
+    void rootNeedsNoVariable();
+    void reportTellsWhatHappened();
+    void folderScanHidesNothing();
 
 private:
     struct Result
@@ -245,6 +253,11 @@ void TestQuillmoorPrint::badCommandLines_data()
     QTest::newRow("missing list file")
         << QStringList({"--list", "/nonexistent/list.txt"}) << "list file";
     QTest::newRow("no entries") << QStringList() << "no entries";
+    QTest::newRow("report to resume missing")
+        << QStringList({"--resume", "/nonexistent/report.jsonl", "x.html"}) << "no such report";
+    QTest::newRow("report that cannot be written")
+        << QStringList({"--pdf-dir", "/tmp", "--report", "/nonexistent/r.jsonl", "x.html"})
+        << "cannot write the report";
 }
 
 void TestQuillmoorPrint::badCommandLines()
@@ -306,25 +319,204 @@ void TestQuillmoorPrint::savedOptionsComeFirst()
     QVERIFY2(options.contains("media=A4") && !options.contains("media=A5"), qPrintable(options));
 }
 
-void TestQuillmoorPrint::interruptFinishesTheEntryAndWritesTheReport()
+void TestQuillmoorPrint::stopSignalsLeaveARowForEveryEntry_data()
 {
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<int>("signalCount");
+    QTest::addColumn<QStringList>("outcomes");
+    QTest::newRow("Ctrl+C: the current document is finished")
+        << int(SIGINT) << 1 << QStringList({"printed", "not-started", "not-started"});
+    QTest::newRow("SIGTERM: the same")
+        << int(SIGTERM) << 1 << QStringList({"printed", "not-started", "not-started"});
+    QTest::newRow("Ctrl+C twice: stopped at once")
+        << int(SIGINT) << 2 << QStringList({"stopped", "not-started", "not-started"});
+}
+
+void TestQuillmoorPrint::stopSignalsLeaveARowForEveryEntry()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(int, signalCount);
+    QFETCH(QStringList, outcomes);
     TestWebServer server;
     TestWebServer::Reply slow = TestWebServer::page("<h1>SLOWMARK</h1>");
-    slow.delayMs = 2000;
+    slow.delayMs = 4000;
     server.route("/slow.html", slow);
     const QString reportPath = m_dir.filePath("interrupted.jsonl");
     const Result result =
-        runPrint({"-d", m_queueA, "-q", "--report", reportPath, server.url("/slow.html"),
-                  writePage("after-interrupt.html", "NEVERPRINTED")},
+        runPrint({"-d", m_queueA, "--report", reportPath, server.url("/slow.html"),
+                  writePage("after-interrupt.html", "NEVERPRINTED"), server.url("/slow.html")},
                  QByteArray(), [&](QProcess &process) {
-                     // Ctrl+C while the first entry loads.
-                     QTimer::singleShot(1000, &process,
-                                        [&process] { ::kill(pid_t(process.processId()), SIGINT); });
+                     // While the first entry loads.
+                     for (int i = 0; i < signalCount; ++i)
+                         QTimer::singleShot(1000 + 200 * i, &process, [&process, signalNumber] {
+                             ::kill(pid_t(process.processId()), signalNumber);
+                         });
                  });
     QCOMPARE(result.status, 130);
+    QVERIFY2(result.errors.contains("stopping after the current document"),
+             qPrintable(result.errors));
     const QList<QJsonObject> lines = report(reportPath);
-    QCOMPARE(lines.size(), 1);
-    QCOMPARE(lines.first().value("outcome").toString(), QStringLiteral("printed"));
+    QCOMPARE(lines.size(), outcomes.size());
+    for (int i = 0; i < outcomes.size(); ++i) {
+        QCOMPARE(lines.at(i).value("index").toInt(), i + 1);
+        QCOMPARE(lines.at(i).value("outcome").toString(), outcomes.at(i));
+    }
+    const QString summary = outcomes.first() == "printed" ? "1 printed" : "1 stopped";
+    QVERIFY2(result.errors.contains(summary) && result.errors.contains("2 not started"),
+             qPrintable(result.errors));
+}
+
+void TestQuillmoorPrint::killedRunKeepsItsFinishedRows()
+{
+    TestWebServer server;
+    TestWebServer::Reply never;
+    never.answers = false;
+    server.route("/never.html", never);
+    const QString reportPath = m_dir.filePath("killed.jsonl");
+    QFile::remove(reportPath);
+    const QString folder = m_dir.filePath("killed-pdfs");
+    const Result result =
+        runPrint({"--pdf-dir", folder, "-q", "--jobs", "1", "--report", reportPath,
+                  writePage("k1.html", "KILLONE"), writePage("k2.html", "KILLTWO"),
+                  server.url("/never.html")},
+                 m_dir.filePath("no-scheduler.sock").toLocal8Bit(), [&](QProcess &process) {
+                     // Killed hard as soon as two rows are in: nothing may be written after that.
+                     auto *poll = new QTimer(&process);
+                     connect(poll, &QTimer::timeout, &process, [this, &process, reportPath] {
+                         if (report(reportPath).size() >= 2)
+                             ::kill(pid_t(process.processId()), SIGKILL);
+                     });
+                     poll->start(50);
+                 });
+    QCOMPARE(result.status, -1);
+    const QList<QJsonObject> lines = report(reportPath);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0).value("outcome").toString(), QStringLiteral("written"));
+    QCOMPARE(lines.at(1).value("entry").toString(), m_dir.filePath("k2.html"));
+}
+
+void TestQuillmoorPrint::resumePrintsOnlyWhatIsLeft()
+{
+    const QStringList pages = {writePage("r1.html", "RESUMEONE"), writePage("r2.html", "RESUMETWO"),
+                               writePage("r3.html", "RESUMETHREE")};
+    const QString reportPath = m_dir.filePath("resume.jsonl");
+    QFile earlier(reportPath);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    // The first entry printed, the second failed, the third never started;
+    // then a row cut short by a killed run.
+    earlier.write("{\"index\":1,\"entry\":\"" + pages.at(0).toUtf8() +
+                  "\",\"outcome\":\"printed\"}\n"
+                  "{\"index\":2,\"entry\":\"" +
+                  pages.at(1).toUtf8() +
+                  "\",\"outcome\":\"failed\"}\n"
+                  "{\"index\":3,\"entry\":\"" +
+                  pages.at(2).toUtf8() + "\",\"outcome\":\"not-started\"}\n{\"index\":3,\"ent");
+    earlier.close();
+    const QString folder = m_dir.filePath("resumed-pdfs");
+    const Result result =
+        runPrint(QStringList({"--pdf-dir", folder, "--resume", reportPath}) + pages,
+                 m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+             QStringList({"0002-r2.html.pdf", "0003-r3.html.pdf"}));
+    const QList<QJsonObject> lines = report(reportPath);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.at(3).value("index").toInt(), 2);
+    QCOMPARE(lines.at(3).value("outcome").toString(), QStringLiteral("written"));
+    QCOMPARE(lines.at(4).value("index").toInt(), 3);
+    QVERIFY2(result.errors.contains("1 printed before"), qPrintable(result.errors));
+
+    // Everything is printed now: a second resume prints nothing.
+    const Result again =
+        runPrint(QStringList({"--pdf-dir", folder, "-q", "--resume", reportPath}) + pages,
+                 m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    QCOMPARE(again.status, 0);
+    QCOMPARE(report(reportPath).size(), 5);
+}
+
+void TestQuillmoorPrint::rootNeedsNoVariable()
+{
+    if (geteuid() != 0)
+        QSKIP("the web engine's sandbox runs for other users");
+    const QString folder = m_dir.filePath("root-pdfs");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+    environment.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUILLMOOR_PRINT_PROGRAM),
+                  {"--pdf-dir", folder, writePage("root.html", "ROOTMARK")});
+    QVERIFY(process.waitForFinished(120000));
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(errors.contains("sandbox is off"), qPrintable(errors));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"0001-root.html.pdf"}));
+}
+
+void TestQuillmoorPrint::reportTellsWhatHappened()
+{
+    TestWebServer server;
+    TestWebServer::Reply moved;
+    moved.status = 302;
+    moved.extraHeaders = "Location: /landed.html\r\n";
+    server.route("/moved.html", moved);
+    server.route("/landed.html", TestWebServer::page("<h1>LANDEDMARK</h1>"));
+    TestWebServer::Reply slow = TestWebServer::page("<h1>SLOWMARK</h1>");
+    slow.delayMs = 1500;
+    server.route("/slow.html", slow);
+    // A port that nothing listens on: taken and let go again.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString refused = QStringLiteral("https://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
+    // A server that answers a TLS handshake in plain text: the engine logs it.
+    QTcpServer plain;
+    QVERIFY(plain.listen(QHostAddress::LocalHost));
+    connect(&plain, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = plain.nextPendingConnection()) {
+            socket->write("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        }
+    });
+    const QString reportPath = m_dir.filePath("told.jsonl");
+    const Result result =
+        runPrint({"--pdf-dir", m_dir.filePath("told-pdfs"), "--report", reportPath,
+                  server.url("/slow.html"), server.url("/moved.html"), refused,
+                  QStringLiteral("https://127.0.0.1:%1/").arg(plain.serverPort())},
+                 m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    QCOMPARE(result.status, 1);
+    const QList<QJsonObject> lines = report(reportPath);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(1).value("outcome").toString(), QStringLiteral("written"));
+    QCOMPARE(lines.at(1).value("url").toString(), server.url("/landed.html"));
+    // It loaded while the slow one was waited for: its time counts from there.
+    QVERIFY2(lines.at(1).value("seconds").toDouble() >= 1.0,
+             qPrintable(QString::number(lines.at(1).value("seconds").toDouble())));
+    QCOMPARE(lines.at(2).value("reason").toString(), QStringLiteral("refused"));
+    QCOMPARE(lines.at(3).value("reason").toString(), QStringLiteral("tls"));
+    // The engine's own log lines stay out of the way.
+    QVERIFY2(!result.errors.contains("ERROR:"), qPrintable(result.errors));
+}
+
+void TestQuillmoorPrint::folderScanHidesNothing()
+{
+    const QString root = m_dir.filePath("scan");
+    const QString deep = root + "/" + QStringList(5, QString(60, QLatin1Char('d'))).join('/');
+    QVERIFY(QDir().mkpath(deep));
+    QVERIFY(deep.size() > 300);
+    QFile page(deep + "/deep.htm");
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<h1>DEEPMARK</h1>");
+    page.close();
+    QVERIFY(QFile::link(root + "/missing.htm", root + "/broken.htm"));
+    const QString folder = m_dir.filePath("scan-pdfs");
+    const Result result = runPrint({"--pdf-dir", folder, "--folder", root},
+                                   m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"0001-deep.htm.pdf"}));
+    QVERIFY2(result.errors.contains(root + "/broken.htm"), qPrintable(result.errors));
+    QVERIFY2(result.errors.contains("1 left out by the folder scan"), qPrintable(result.errors));
 }
 
 QTEST_MAIN(TestQuillmoorPrint)

@@ -31,4 +31,11 @@ done
 desktop-file-validate "$prefix/share/applications/org.quillmoor.Quillmoor.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.quillmoor.Quillmoor.metainfo.xml"
 "$prefix/bin/quillmoor-print" --version
+# Both answer --help and --version without a display.
+for program in quillmoor quillmoor-print; do
+    for option in --help --version; do
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$program" "$option" |
+            grep -q . || { echo "$program $option printed nothing"; exit 1; }
+    done
+done
 echo "install layout: fine"

@@ -1,0 +1,70 @@
+#include "cli/RunReport.h"
+
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace {
+
+QByteArray line(const QJsonObject &row)
+{
+    return QJsonDocument(row).toJson(QJsonDocument::Compact) + '\n';
+}
+
+} // namespace
+
+QString RunReport::open(const QString &path, bool resume)
+{
+    m_file.setFileName(path);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
+    if (resume) {
+        if (!m_file.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot read the report ") + path;
+        bool cutShort = false;
+        while (!m_file.atEnd()) {
+            const QByteArray text = m_file.readLine();
+            // A row cut short by a killed run is dropped; its entry runs again.
+            const QJsonObject row = QJsonDocument::fromJson(text).object();
+            if (row.isEmpty() || !text.endsWith('\n')) {
+                cutShort = true;
+                continue;
+            }
+            m_earlierLines.append(text);
+            const QString outcome = row.value(QLatin1String("outcome")).toString();
+            if (outcome == QLatin1String("printed") || outcome == QLatin1String("written"))
+                m_done.insert({row.value(QLatin1String("index")).toInt(),
+                               row.value(QLatin1String("entry")).toString()});
+        }
+        m_file.close();
+        if (cutShort && !rewrite({}))
+            return QStringLiteral("cannot write the report ") + path;
+        mode = QIODevice::WriteOnly | QIODevice::Append;
+    }
+    if (!m_file.open(mode))
+        return QStringLiteral("cannot write the report ") + path;
+    return QString();
+}
+
+bool RunReport::shownDone(int position, const QString &entry) const
+{
+    return m_done.contains({position, entry});
+}
+
+bool RunReport::append(const QJsonObject &row)
+{
+    const QByteArray text = line(row);
+    return m_file.write(text) == text.size() && m_file.flush();
+}
+
+bool RunReport::rewrite(const QList<QJsonObject> &rows)
+{
+    const QString path = m_file.fileName();
+    m_file.close();
+    QSaveFile replacement(path);
+    if (!replacement.open(QIODevice::WriteOnly))
+        return false;
+    for (const QByteArray &text : std::as_const(m_earlierLines))
+        replacement.write(text);
+    for (const QJsonObject &row : rows)
+        replacement.write(line(row));
+    return replacement.commit();
+}
