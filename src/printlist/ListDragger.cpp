@@ -15,6 +15,12 @@ void ListDragger::mouseDown()
 
 void ListDragger::itemClick()
 {
+    // The busy pointer of a print run refuses a drag as it refuses every
+    // edit: the run takes its entries by position.
+    if (m_window.pointerCode() == Hourglass) {
+        m_draggedEntry.reset();
+        return;
+    }
     try {
         m_list.viewport()->setCursor(
             LoadCursorPicture(m_window.programFolder + QLatin1String("/drag.ico")));

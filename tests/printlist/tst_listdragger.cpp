@@ -52,19 +52,23 @@ void TestListDragger::dragging_data()
     QTest::addColumn<QString>("gestures");
     QTest::addColumn<QStringList>("after");
     QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("busy"); // a print run is going on
     const QStringList abcde = {"a", "b", "c", "d", "e"};
     QTest::newRow("slow drag over two rows")
-        << abcde << "p1 m1 m2 m3 r" << QStringList({"b", "c", "a", "d", "e"}) << 3;
+        << abcde << "p1 m1 m2 m3 r" << QStringList({"b", "c", "a", "d", "e"}) << 3 << false;
     QTest::newRow("slow drag upwards")
-        << abcde << "p4 m3 m2 r" << QStringList({"a", "d", "b", "c", "e"}) << 2;
+        << abcde << "p4 m3 m2 r" << QStringList({"a", "d", "b", "c", "e"}) << 2 << false;
     QTest::newRow("jump from row 1 to row 4")
-        << abcde << "p1 m4 r" << QStringList({"d", "b", "c", "a", "e"}) << 4;
+        << abcde << "p1 m4 r" << QStringList({"d", "b", "c", "a", "e"}) << 4 << false;
     QTest::newRow("equal texts exchange nothing")
-        << QStringList({"x", "y", "x"}) << "p1 m3 r" << QStringList({"x", "y", "x"}) << 1;
-    QTest::newRow("empty area below the last row") << abcde << "p2 e r" << abcde << 2;
-    QTest::newRow("release, then move") << abcde << "p1 r h3 h4" << abcde << 1;
+        << QStringList({"x", "y", "x"}) << "p1 m3 r" << QStringList({"x", "y", "x"}) << 1 << false;
+    QTest::newRow("empty area below the last row") << abcde << "p2 e r" << abcde << 2 << false;
+    QTest::newRow("release, then move") << abcde << "p1 r h3 h4" << abcde << 1 << false;
     QTest::newRow("press again after a drag")
-        << abcde << "p1 m2 r h4 p2 m3 r" << QStringList({"b", "c", "a", "d", "e"}) << 3;
+        << abcde << "p1 m2 r h4 p2 m3 r" << QStringList({"b", "c", "a", "d", "e"}) << 3 << false;
+    // Every entry prints exactly once: the run takes them by position.
+    QTest::newRow("refused during a print run")
+        << abcde << "p5 m4 m3 m2 m1 r" << abcde << 5 << true;
 }
 
 void TestListDragger::dragging()
@@ -73,6 +77,7 @@ void TestListDragger::dragging()
     QFETCH(QString, gestures);
     QFETCH(QStringList, after);
     QFETCH(int, selected);
+    QFETCH(bool, busy);
     FormFixture test;
     test.form().Form_Load();
     test.form().show();
@@ -80,6 +85,8 @@ void TestListDragger::dragging()
     PrintList &list = *control<PrintList>(test.form(), "ListView1");
     for (const QString &text : entries)
         list.AppendEntry(text);
+    if (busy)
+        test.form().setPointerCode(Form1::Hourglass);
     const QPoint below = rowCenter(list, list.EntryCount()) + QPoint(0, 60);
     QPoint pointer;
     for (const QString &gesture : gestures.split(' ')) {
@@ -107,6 +114,8 @@ void TestListDragger::dragging()
     }
     QCOMPARE(listEntries(list), after);
     QCOMPARE(list.SelectedEntry()->position, selected);
+    if (busy)
+        QCOMPARE(test.form().pointerCode(), int(Form1::Hourglass));
 }
 
 void TestListDragger::scrollRule_data()
@@ -169,13 +178,13 @@ void TestListDragger::pointerDuringMoves()
     send(list, QEvent::MouseMove, rowCenter(list, 1), Qt::NoButton);
     QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
 
-    // Dragging is not refused while busy, and the hourglass stays.
+    // While busy the hourglass stays through a drag, which is refused.
     test.form().setPointerCode(Form1::Hourglass);
     send(list, QEvent::MouseButtonPress, rowCenter(list, 1), Qt::LeftButton);
     send(list, QEvent::MouseMove, rowCenter(list, 2), Qt::LeftButton);
     send(list, QEvent::MouseButtonRelease, rowCenter(list, 2), Qt::NoButton);
     QCOMPARE(test.form().pointerCode(), int(Form1::Hourglass));
-    QCOMPARE(listEntries(list), QStringList({"b", "a"}));
+    QCOMPARE(listEntries(list), QStringList({"a", "b"}));
 }
 
 void TestListDragger::dragIcon_data()
