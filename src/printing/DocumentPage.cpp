@@ -55,21 +55,34 @@ HiddenWebPage &DocumentPage::page()
         m_page = std::make_unique<HiddenWebPage>(&m_profile);
         m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+        // A local document loads the pictures and styles beside it, but its
+        // scripts may not read other local files into what is printed.
+        m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         connect(m_page.get(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
             m_loadFinished = true;
-            m_loadSucceeded = ok;
+            // A document that loaded stays loaded when it later tries to
+            // leave for an address the page refuses (a mailto: link).
+            m_loadSucceeded = m_loadSucceeded || ok;
             if (ok && !m_loginAsked && m_layoutWhenLoaded && committedSinceLoad())
                 renderWhenFontsLoaded(0);
         });
         connect(m_page.get(), &QWebEnginePage::loadingChanged, this,
                 [this](const QWebEngineLoadingInfo &info) {
-                    if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+                    if (m_loadSucceeded)
+                        return;
+                    if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
                         m_loadFailure = failureReason(info);
-                    // The engine stops a navigation that turns out to be a
-                    // download (the profile cancels those): nothing to show.
-                    else if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus &&
-                             m_loadFailure.isEmpty())
-                        m_loadFailure = QStringLiteral("not-a-document");
+                    } else if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus &&
+                               m_loadFailure.isEmpty()) {
+                        // A document that is shown and then stopped (it tried
+                        // to leave for a mailto: link) counts as loaded; one
+                        // stopped before anything showed turned out to be a
+                        // download, which the profile cancels.
+                        if (committedSinceLoad())
+                            m_loadSucceeded = true;
+                        else
+                            m_loadFailure = QStringLiteral("not-a-document");
+                    }
                 });
         // No one types a password into a hidden page: the login is refused
         // and the entry says why.

@@ -138,7 +138,9 @@ void DocumentPrinter::startComingEntries()
         entry->outcome.url = urlForEntry(entry->entryText);
         entry->page = free;
         m_inFlight.append(entry);
-        free->load(entry->entryText, entry->outcome.url, layout);
+        const bool opened = refusalOf(entry->entryText) != QLatin1String("not-a-document");
+        free->load(entry->entryText,
+                   opened ? entry->outcome.url : QUrl(QStringLiteral("about:blank")), layout);
     }
 }
 
@@ -153,11 +155,36 @@ void DocumentPrinter::takeFinishedPdf(DocumentPage &page)
     startComingEntries();
 }
 
+QString DocumentPrinter::refusalOf(const QString &entryText)
+{
+    const QUrl url = urlForEntry(entryText);
+    if (url == QUrl(QStringLiteral("about:blank")) &&
+        QUrl(entryText.trimmed()) != QUrl(QStringLiteral("about:blank")))
+        return QStringLiteral("refused");
+    // A pipe, a device or a socket would never end as a document.
+    if (url.isLocalFile()) {
+        const QFileInfo file(url.toLocalFile());
+        if (file.exists() && !file.isFile() && !file.isDir())
+            return QStringLiteral("not-a-document");
+    }
+    return QString();
+}
+
 void DocumentPrinter::takePdf(InFlight &entry, DocumentPage &page)
 {
     const QUrl url = entry.outcome.url;
     entry.outcome = page.loadOutcome();
     entry.outcome.url = url;
+    const QString refusal = refusalOf(entry.entryText);
+    if (!refusal.isEmpty()) {
+        // The empty page printed in its place is no document of its own.
+        entry.outcome.loaded = false;
+        entry.outcome.shownUrl.clear();
+        entry.outcome.loadProblem = refusal == QLatin1String("refused")
+                                        ? QStringLiteral("The entry names nothing the engine shows")
+                                        : QStringLiteral("The entry is not a document");
+        entry.outcome.loadReason = refusal;
+    }
     try {
         entry.pdf = page.takePdf();
     } catch (const AppError &error) {

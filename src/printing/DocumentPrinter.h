@@ -78,6 +78,11 @@ public:
     // exists or not; a text with a scheme is read as a web address
     // ("about:blank" when it names nothing the engine shows).
     static QUrl urlForEntry(const QString &entryText);
+    // Why an entry is never loaded and prints as an empty page: "refused"
+    // for an empty entry or a scheme the engine does not show (mailto:,
+    // ftp:, javascript:), "not-a-document" for a local pipe, device or
+    // socket (never opened); empty for any other entry.
+    static QString refusalOf(const QString &entryText);
 
 private:
     // An entry loading or rendering in a page, or rendered and waiting for its turn.

@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <csignal>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(TestWebServer::Reply)
 
@@ -34,6 +36,8 @@ private slots:
     void pageThatNeverFinishesIsPrintedAtTheLimit();
     void entriesThatNameNothing_data();
     void entriesThatNameNothing();
+    void pageThatLaterTriesToLeaveIsPrintedAsLoaded();
+    void localScriptsCannotReadOtherFiles();
     void entryNotLoadedInTimeNeverPrintsThePreviousDocument_data();
     void entryNotLoadedInTimeNeverPrintsThePreviousDocument();
     void stuckPageIsDiscardedAndTheNextEntryPrints_data();
@@ -224,23 +228,45 @@ void TestDocumentPrinter::pageThatNeverFinishesIsPrintedAtTheLimit()
 void TestDocumentPrinter::entriesThatNameNothing_data()
 {
     QTest::addColumn<QString>("entry");
-    QTest::newRow("empty line of a list file") << "";
-    QTest::newRow("blanks") << "   ";
-    QTest::newRow("scheme only") << "http://";
-    QTest::newRow("mail address") << "mailto:someone@quillmoor.example";
-    QTest::newRow("unknown scheme") << "quillmoor-nothing:x";
-    QTest::newRow("a download") << "archive.zip";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty line of a list file") << ""
+                                               << "refused";
+    QTest::newRow("blanks") << "   "
+                            << "refused";
+    QTest::newRow("scheme only") << "http://"
+                                 << "refused";
+    QTest::newRow("mail address") << "mailto:someone@quillmoor.example"
+                                  << "refused";
+    QTest::newRow("unknown scheme") << "quillmoor-nothing:x"
+                                    << "refused";
+    QTest::newRow("ftp") << "ftp://quillmoor.example/a.htm"
+                         << "refused";
+    QTest::newRow("script") << "javascript:alert(1)"
+                            << "refused";
+    QTest::newRow("source view") << "view-source:http://quillmoor.example/"
+                                 << "refused";
+    QTest::newRow("a download") << "archive.zip"
+                                << "not-a-document";
+    QTest::newRow("a pipe") << "pipe.htm"
+                            << "not-a-document";
+    QTest::newRow("a device") << "/dev/zero"
+                              << "not-a-document";
 }
 
 void TestDocumentPrinter::entriesThatNameNothing()
 {
     QFETCH(QString, entry);
+    QFETCH(QString, reason);
     const QString before = writePage("before.htm", "BEFOREDOC");
     if (entry == "archive.zip") {
         QFile archive(m_dir.filePath(entry));
         QVERIFY(archive.open(QIODevice::WriteOnly));
         archive.write(QByteArray("PK\x03\x04", 4) + QByteArray(2000, '\x01'));
         entry = archive.fileName();
+    }
+    if (entry == "pipe.htm") {
+        entry = m_dir.filePath(entry);
+        QVERIFY(::mkfifo(entry.toLocal8Bit().constData(), 0600) == 0);
     }
     ScriptedDialogs dialogs;
     RecordingPrinters printers;
@@ -250,11 +276,61 @@ void TestDocumentPrinter::entriesThatNameNothing()
     printer.DoItByFile(before);
     QElapsedTimer timer;
     timer.start();
-    printer.DoItByFile(entry);
+    const DocumentOutcome outcome = printer.DoItByFile(entry);
     QVERIFY2(timer.elapsed() < 4000, "waited for a load that never comes");
+    QCOMPARE(outcome.loadReason, reason);
+    QVERIFY(!outcome.loaded);
+    // The window prints an empty page for it, as before.
+    QVERIFY(outcome.jobAccepted());
     QCOMPARE(printers.jobs.size(), 2);
     // Not the document before it printed again.
     QVERIFY(!pdfText(printers.jobs.at(1).pdf).contains("BEFOREDOC"));
+}
+
+void TestDocumentPrinter::pageThatLaterTriesToLeaveIsPrintedAsLoaded()
+{
+    TestWebServer server;
+    server.route("/leaving.html",
+                 TestWebServer::page("<h1>LEAVINGDOC</h1><script>onload = function() {"
+                                     "location.href = 'mailto:someone@quillmoor.example'; };"
+                                     "</script>"));
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(dialogs, printers);
+    const DocumentPrinter::RenderedDocument rendered = printer.render(server.url("/leaving.html"));
+    QVERIFY2(rendered.outcome.loaded && rendered.outcome.loadReason.isEmpty(),
+             qPrintable(rendered.outcome.loadReason));
+    QVERIFY(pdfText(rendered.pdf).contains("LEAVINGDOC"));
+}
+
+void TestDocumentPrinter::localScriptsCannotReadOtherFiles()
+{
+    QFile secret(m_dir.filePath("secret.txt"));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write("SECRETTEXT");
+    secret.close();
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 90));
+    QVERIFY(picture.save(m_dir.filePath("beside.png")));
+    const QString path = writePage(
+        "reader.htm", "<img src=beside.png width=64 height=48><h1>READERDOC</h1><p id=out></p>"
+                      "<script>var request = new XMLHttpRequest();"
+                      "try { request.open('GET', 'secret.txt', false); request.send();"
+                      "document.getElementById('out').textContent = request.responseText; }"
+                      "catch (e) { document.getElementById('out').textContent = 'REFUSED'; }"
+                      "fetch('secret.txt').then(r => r.text()).then(t => {"
+                      "document.body.append(t); });</script>");
+    ScriptedDialogs dialogs;
+    RecordingPrinters printers;
+    DocumentPrinter printer(dialogs, printers);
+    const DocumentPrinter::RenderedDocument rendered = printer.render(path);
+    const QString text = pdfText(rendered.pdf);
+    QVERIFY2(text.contains("READERDOC") && text.contains("REFUSED"), qPrintable(text));
+    QVERIFY2(!text.contains("SECRETTEXT"), qPrintable(text));
+    // The picture beside the page is printed.
+    QVERIFY(rendered.pdf.contains("/Subtype /Image"));
 }
 
 void TestDocumentPrinter::entryNotLoadedInTimeNeverPrintsThePreviousDocument_data()
