@@ -9,9 +9,9 @@
 #include "printing/DocumentPrinter.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <cstdio>
 #include <unistd.h>
@@ -88,10 +88,6 @@ int BatchPrint::run()
             return BadCommandLine;
         }
     }
-    if (!m_options.pdfDir.isEmpty() && !QDir().mkpath(m_options.pdfDir)) {
-        say(QStringLiteral("cannot make the folder ") + m_options.pdfDir);
-        return SomeNotPrinted;
-    }
     if (!m_options.quiet) {
         for (const QString &leftOut : m_options.leftOut)
             say(QStringLiteral("left out ") + leftOut);
@@ -124,12 +120,14 @@ int BatchPrint::run()
         QList<QJsonObject> rows;
         for (const Entry &entry : std::as_const(m_entries))
             rows.append(entry.report);
-        if (m_report.isOpen() && !m_report.rewrite(rows))
+        if (m_report.isOpen() && !m_reportFailed && !m_report.rewrite(rows)) {
             m_reportFailed = true;
+            say(QStringLiteral("cannot write the report ") + m_options.reportFile);
+        }
     }
     showSummary();
     if (m_reportFailed)
-        say(QStringLiteral("cannot write the report ") + m_options.reportFile);
+        return SomeNotPrinted;
     if (m_stopping)
         return Interrupted;
     bool allDone = !m_reportFailed && m_printed == m_todo.size();
@@ -193,8 +191,12 @@ void BatchPrint::record(Entry entry)
         ++m_notStarted;
     else
         ++m_failed;
-    if (m_report.isOpen() && !m_report.append(entry.report))
+    if (m_report.isOpen() && !m_reportFailed && !m_report.append(entry.report)) {
+        // Printing on without a record would print again on a resume.
         m_reportFailed = true;
+        m_stopping = true;
+        say(QStringLiteral("cannot write the report %1: stopping").arg(m_options.reportFile));
+    }
     const QString reason = entry.report.value(QLatin1String("reason")).toString();
     ++m_finished;
     showProgress(entry.report.value(QLatin1String("entry")).toString(),
@@ -257,9 +259,11 @@ BatchPrint::Entry BatchPrint::printEntry(DocumentPrinter &engine, int next)
 
 QString BatchPrint::writePdf(int position, const QString &entry, const QByteArray &pdf)
 {
+    // Written under a temporary name and renamed when whole: a full disk
+    // leaves no truncated PDF behind.
     const QString path = QDir(m_options.pdfDir).filePath(pdfFileName(position, entry));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.flush())
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
         return QString();
     return path;
 }

@@ -9,7 +9,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -59,9 +61,45 @@ QStringList listEntries(const QString &path, QString *error)
     }
     ListFileText text(bytes);
     QStringList entries;
-    while (!text.atEnd())
-        entries += text.nextEntries(4096);
+    while (!text.atEnd()) {
+        // A blank line names nothing to print: no empty sheet for it.
+        for (const QString &entry : text.nextEntries(4096)) {
+            if (!entry.trimmed().isEmpty())
+                entries.append(entry);
+        }
+    }
     return entries;
+}
+
+// Why the folder cannot take the PDF files; empty when it can.
+QString pdfFolderProblem(const QString &folder)
+{
+    if (folder.isEmpty())
+        return QStringLiteral("--pdf-dir needs a folder");
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("cannot make the --pdf-dir folder ") + folder;
+    if (!QFileInfo(folder).isWritable())
+        return QStringLiteral("cannot write into the --pdf-dir folder ") + folder;
+    return QString();
+}
+
+// Why the report cannot be written; empty when it can. Nothing is written yet.
+QString reportProblem(const QString &path, bool resume)
+{
+    if (path.isEmpty())
+        return QStringLiteral("--report needs a file");
+    const QFileInfo report(path);
+    if (report.exists()) {
+        if (report.isDir() || !report.isWritable())
+            return QStringLiteral("cannot write the report ") + path;
+        return QString();
+    }
+    if (resume)
+        return QStringLiteral("no such report: ") + path;
+    const QFileInfo folder(report.absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        return QStringLiteral("cannot write the report ") + path;
+    return QString();
 }
 
 QStringList folderEntries(const QString &folder, const QString &extension, QStringList *leftOut,
@@ -154,6 +192,11 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
     PrintOptions &options = parsed.options;
     options.printer = parser.value(printer);
     options.pdfDir = parser.value(pdfDir);
+    if (parser.isSet(pdfDir)) {
+        const QString problem = pdfFolderProblem(options.pdfDir);
+        if (!problem.isEmpty())
+            return usageError(problem);
+    }
     options.printing = parser.isSet(printer) || !parser.isSet(pdfDir);
     options.reportFile = parser.value(report);
     if (parser.isSet(resume)) {
@@ -162,8 +205,11 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
                 QStringLiteral("--resume continues its own report: leave out --report"));
         options.resume = true;
         options.reportFile = parser.value(resume);
-        if (!QFile::exists(options.reportFile))
-            return usageError(QStringLiteral("no such report: ") + options.reportFile);
+    }
+    if (parser.isSet(report) || parser.isSet(resume)) {
+        const QString problem = reportProblem(options.reportFile, options.resume);
+        if (!problem.isEmpty())
+            return usageError(problem);
     }
     options.quiet = parser.isSet(quiet);
     options.wait = parser.isSet(wait);

@@ -29,12 +29,18 @@ struct DestDeleter
 };
 using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
 
-// The named destination (a printer or a class) with the user's saved
-// options for it; the user's default for an empty name.
+// The named destination (a printer or a class, "NAME/INSTANCE" for one of
+// the user's lpoptions instances) with the user's saved options for it; the
+// user's default for an empty name.
 DestPtr destination(const QByteArray &name)
 {
-    return DestPtr(
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.isEmpty() ? nullptr : name.constData(), nullptr));
+    if (name.isEmpty())
+        return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
+    const qsizetype slash = name.indexOf('/');
+    const QByteArray printer = slash < 0 ? name : name.left(slash);
+    const QByteArray instance = slash < 0 ? QByteArray() : name.mid(slash + 1);
+    return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.constData(),
+                                    instance.isEmpty() ? nullptr : instance.constData()));
 }
 
 bool serviceUnreachable()

@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // quillmoor-print as a script runs it, against a real CUPS scheduler with
@@ -42,6 +43,8 @@ private slots:
     void rootNeedsNoVariable();
     void reportTellsWhatHappened();
     void folderScanHidesNothing();
+    void entriesThatNameNothingPrintNothing();
+    void instanceOptionsApply();
 
 private:
     struct Result
@@ -255,6 +258,12 @@ void TestQuillmoorPrint::badCommandLines_data()
     QTest::newRow("no entries") << QStringList() << "no entries";
     QTest::newRow("report to resume missing")
         << QStringList({"--resume", "/nonexistent/report.jsonl", "x.html"}) << "no such report";
+    QTest::newRow("empty pdf folder") << QStringList({"--pdf-dir", "", "x.html"}) << "--pdf-dir";
+    QTest::newRow("pdf folder that cannot be made")
+        << QStringList({"--pdf-dir", "/proc/quillmoor/pdfs", "x.html"}) << "--pdf-dir";
+    QTest::newRow("empty report name") << QStringList({"--report", "", "x.html"}) << "--report";
+    QTest::newRow("report that is a folder")
+        << QStringList({"--report", "/tmp", "x.html"}) << "cannot write the report";
     QTest::newRow("report that cannot be written")
         << QStringList({"--pdf-dir", "/tmp", "--report", "/nonexistent/r.jsonl", "x.html"})
         << "cannot write the report";
@@ -517,6 +526,60 @@ void TestQuillmoorPrint::folderScanHidesNothing()
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"0001-deep.htm.pdf"}));
     QVERIFY2(result.errors.contains(root + "/broken.htm"), qPrintable(result.errors));
     QVERIFY2(result.errors.contains("1 left out by the folder scan"), qPrintable(result.errors));
+}
+
+void TestQuillmoorPrint::entriesThatNameNothingPrintNothing()
+{
+    const QString page = writePage("named.html", "NAMEDMARK");
+    QFile list(m_dir.filePath("blank-lines.txt"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("\n   \n\t\n" + page.toUtf8() + "\n\n");
+    list.close();
+    const QString fifo = m_dir.filePath("fifo-folder/waiting.htm");
+    QVERIFY(QDir().mkpath(m_dir.filePath("fifo-folder")));
+    QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+    const int before = int(captured(m_queueA).size());
+    const QString reportPath = m_dir.filePath("nothing.jsonl");
+    const Result result =
+        runPrint({"-d", m_queueA, "-q", "--report", reportPath, "--list", list.fileName(),
+                  "--folder", m_dir.filePath("fifo-folder"), "mailto:someone@quillmoor.example",
+                  "ftp://quillmoor.example/", "javascript:alert(1)", ""});
+    QCOMPARE(result.status, 1);
+    const QList<QJsonObject> lines = report(reportPath);
+    // Entries on the command line come first, then the list's one line, then the folder's pipe.
+    QCOMPARE(lines.size(), 6);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(lines.at(i).value("outcome").toString(), QStringLiteral("skipped"));
+        QCOMPARE(lines.at(i).value("reason").toString(), QStringLiteral("refused"));
+    }
+    QCOMPARE(lines.at(4).value("entry").toString(), page);
+    QCOMPARE(lines.at(4).value("outcome").toString(), QStringLiteral("printed"));
+    QCOMPARE(lines.at(5).value("entry").toString(), fifo);
+    QCOMPARE(lines.at(5).value("reason").toString(), QStringLiteral("not-a-document"));
+    // Only the one document went to the printer.
+    QTRY_COMPARE_WITH_TIMEOUT(captured(m_queueA).size(), before + 1, 30000);
+    QTest::qWait(1000);
+    QCOMPARE(captured(m_queueA).size(), before + 1);
+}
+
+void TestQuillmoorPrint::instanceOptionsApply()
+{
+    // An instance of the queue, as lpoptions -p QUEUE/INSTANCE writes it.
+    const QString lpoptions = m_dir.filePath("home/.cups/lpoptions");
+    QVERIFY(QDir().mkpath(m_dir.filePath("home/.cups")));
+    QFile saved(lpoptions);
+    QVERIFY(saved.open(QIODevice::WriteOnly));
+    saved.write("Dest " + m_queueB.toUtf8() + "/draft sides=two-sided-short-edge\n");
+    saved.close();
+    const int before = int(captured(m_queueB, "options").size());
+    const Result result =
+        runPrint({"-d", m_queueB + "/draft", "-q", writePage("instance.html", "INSTANCEMARK")});
+    QFile::remove(lpoptions);
+    QCOMPARE(result.status, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(captured(m_queueB, "options").size(), before + 1, 30000);
+    const QString options =
+        QString::fromUtf8(capturedFile(m_queueB, captured(m_queueB, "options").last()));
+    QVERIFY2(options.contains("sides=two-sided-short-edge"), qPrintable(options));
 }
 
 QTEST_MAIN(TestQuillmoorPrint)
