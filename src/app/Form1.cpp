@@ -261,9 +261,17 @@ void Form1::Form_Load()
     guard.step(126, [&] { SetApplicationTitle(); });
     guard.step(128, [&] { ListView1->addColumn(QStringLiteral("HTML File(s)")); });
     guard.step(130, [&] { ListView1->setColumnWidthTwips(1, 6500); });
+    QString goneName;
     guard.step(132, [&] {
-        PrinterSelection(m_services.printers, m_services.settings, *Combo1).FillPrinterList();
+        goneName =
+            PrinterSelection(m_services.printers, m_services.settings, *Combo1).FillPrinterList();
     });
+    // The printer chosen last time has gone: the box stays empty, and says why once.
+    if (!goneName.isEmpty())
+        guard.step(132, [&] {
+            m_services.dialogs.messageBox(PrintRun::printerGoneText(goneName), QString(),
+                                          Dialogs::Buttons::Ok, Dialogs::Icon::None);
+        });
     guard.step(132, [&] { Text2->setText(m_services.settings.read(QStringLiteral("Text2"), 0)); });
 }
 

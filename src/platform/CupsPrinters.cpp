@@ -58,15 +58,20 @@ bool schedulerTakesConnections()
     return http != nullptr;
 }
 
+QString printerGone(const QString &name)
+{
+    return QStringLiteral("The printer %1 is not available.").arg(name);
+}
+
 // Names the cause of the last failed CUPS call, for the error report.
-[[noreturn]] void raiseCupsError(const QString &what)
+[[noreturn]] void raiseCupsError(const QString &what, const QByteArray &destination)
 {
     switch (cupsLastError()) {
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
         throw AppError(AppError::PrinterError,
                        QStringLiteral("The print service cannot be reached"));
     case IPP_STATUS_ERROR_NOT_FOUND:
-        throw AppError(AppError::PrinterError, QStringLiteral("The printer is not available"));
+        throw AppError(AppError::PrinterError, printerGone(QString::fromUtf8(destination)));
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
         throw AppError(AppError::PrinterError, QStringLiteral("The printer is not accepting jobs"));
     default:
@@ -131,7 +136,7 @@ DestPtr requireDestination(const CupsPrinters::JobSettings &settings)
                    settings.destination.isEmpty()
                        ? QStringLiteral("The printer is not available: no default printer "
                                         "is set, or it has been removed")
-                       : QStringLiteral("The printer is not available: ") + settings.destination);
+                       : printerGone(settings.destination));
 }
 
 CupsPrinters::Route routeTo(cups_dest_t *dest, const CupsPrinters::JobSettings &settings)
@@ -160,17 +165,19 @@ int submitJob(const QByteArray &pdf, const QByteArray &name, const CupsPrinters:
         cupsCreateJob(CUPS_HTTP_DEFAULT, printer, name.constData(), optionCount, options);
     cupsFreeOptions(optionCount, options);
     if (job == 0)
-        raiseCupsError(QStringLiteral("The printer refused the job"));
+        raiseCupsError(QStringLiteral("The printer refused the job"), route.destination);
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer, job, name.constData(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE)
-        raiseCupsError(QStringLiteral("The printer refused the document"));
+        raiseCupsError(QStringLiteral("The printer refused the document"), route.destination);
     if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) !=
         HTTP_STATUS_CONTINUE) {
         cupsFinishDocument(CUPS_HTTP_DEFAULT, printer);
-        raiseCupsError(QStringLiteral("The document could not be sent to the printer"));
+        raiseCupsError(QStringLiteral("The document could not be sent to the printer"),
+                       route.destination);
     }
     if (cupsFinishDocument(CUPS_HTTP_DEFAULT, printer) != IPP_STATUS_OK)
-        raiseCupsError(QStringLiteral("The printer did not accept the document"));
+        raiseCupsError(QStringLiteral("The printer did not accept the document"),
+                       route.destination);
     return job;
 }
 
@@ -317,10 +324,18 @@ int CupsPrinters::printPdf(const QByteArray &pdf, const QString &title)
 {
     const auto job = callOffThread<int>(
         m_answerLimit, [pdf, name = jobTitle(title), settings = m_settings, run = m_run] {
-            if (run)
+            if (!run) {
+                const DestPtr dest = requireDestination(settings);
+                return submitJob(pdf, name, routeTo(dest.get(), settings));
+            }
+            try {
                 return submitJob(pdf, name, *run);
-            const DestPtr dest = requireDestination(settings);
-            return submitJob(pdf, name, routeTo(dest.get(), settings));
+            } catch (const AppError &) {
+                // A queue deleted during the run is not always named as such.
+                if (!settings.destination.isEmpty() && !destination(settings.destination.toUtf8()))
+                    throw AppError(AppError::PrinterError, printerGone(settings.destination));
+                throw;
+            }
         });
     if (!job)
         raiseNoAnswer(m_answerLimit);

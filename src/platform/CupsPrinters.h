@@ -43,9 +43,6 @@ public:
         QPageSize paper;
     };
 
-    // Whether the print service knows the destination; false when it cannot be asked.
-    bool destinationExists(const QString &name);
-
     // The job's state as the print service tells it: "pending", "held",
     // "processing", "stopped", "canceled", "aborted" or "completed"; ""
     // when it does not know the job or cannot be asked.
@@ -53,6 +50,8 @@ public:
     static QString jobStateName(int state);
 
     Readiness readiness() override;
+    bool destinationExists(const QString &name) override;
+    void setDestination(const QString &name) override { m_settings.destination = name; }
     QStringList printerNames() override;
     QString defaultPrinterName() override;
     void SetDefaultPrinterByName(const QString &name) override;

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The printing system as the program needs it: the installed printers, the
-// user's default printer, and delivery of a finished PDF to that default.
+// user's default printer, and delivery of a finished PDF to a destination.
 // No call waits on the print service without a bound.
 class Printers
 {
@@ -28,6 +28,14 @@ public:
     // Device name of the current default printer; "" when there is none.
     virtual QString defaultPrinterName() = 0;
 
+    // Whether the print service knows the printer or class; false when it
+    // cannot be asked.
+    virtual bool destinationExists(const QString &name) = 0;
+
+    // Where the jobs go from now on: the named printer or class, or the
+    // user's default for "".
+    virtual void setDestination(const QString &name) = 0;
+
     // Makes the named printer the user's default. Does nothing, and says
     // nothing, for an empty or unknown name or when the system refuses.
     virtual void SetDefaultPrinterByName(const QString &name) = 0;
@@ -38,10 +46,10 @@ public:
     virtual void beginRun() = 0;
     virtual void endRun() = 0;
 
-    // The default paper size of the default printer (A4 when it names none).
+    // The default paper size of the destination (A4 when it names none).
     virtual QPageSize defaultPaperSize() = 0;
 
-    // Hands a PDF document to the default printer as one job with the given
+    // Hands a PDF document to the destination as one job with the given
     // title and returns the job's id once the system has accepted it.
     // Raises AppError naming the cause when the print service cannot be
     // reached, the printer is not available, or the job is refused.

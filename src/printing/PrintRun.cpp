@@ -42,9 +42,21 @@ void PrintRun::run()
         });
         return;
     }
+    // The run goes to the printer the window shows, or to none: never to
+    // whichever printer is the default when the shown one has gone.
+    const QString printer = guard.value<QString>(
+        106, [&] { return m_window.printerName(); }, QString());
+    if (!printer.isEmpty() && !m_printers.destinationExists(printer)) {
+        guard.step(106, [&] {
+            m_dialogs.messageBox(printerGoneText(printer), QString(), Dialogs::Buttons::Ok,
+                                 Dialogs::Icon::None);
+        });
+        return;
+    }
     m_running = true;
     guard.step(104, [&] { m_window.setPointerCode(Hourglass); });
-    guard.step(106, [&] { m_printers.SetDefaultPrinterByName(m_window.printerName()); });
+    guard.step(106, [&] { m_printers.SetDefaultPrinterByName(printer); });
+    guard.step(106, [&] { m_printers.setDestination(printer); });
     guard.step(107, [&] { m_printers.beginRun(); });
     const int endBound = guard.value<int>(
         108, [&] { return m_window.entryCount(); }, 0);
@@ -65,12 +77,18 @@ void PrintRun::run()
         guard.step(116, [&] { m_window.setProgressText(QStringLiteral("Progress Bar")); });
         guard.step(118, [] { QCoreApplication::processEvents(); });
         guard.step(120, [&] { m_window.setPointerCode(Hourglass); });
+        bool printerGone = false;
         guard.step(122, [&] {
             ++attempted;
             if (m_documentPrinter.DoItByFile(entryText, comingNext(position, endBound))
                     .jobAccepted())
                 ++sent;
+            else
+                printerGone = !printer.isEmpty() && !m_printers.destinationExists(printer);
         });
+        // The job's report named the printer that went; the rest would fail alike.
+        if (printerGone)
+            break;
         PauseLength pause;
         guard.step(124, [&] { pause = PauseLength::fromText(m_window.pauseText()); });
         // An overflowing pause is told once per run, not after every document.
@@ -110,6 +128,11 @@ QStringList PrintRun::comingNext(int position, int endBound) const
          next <= count && entries.size() < m_documentPrinter.entriesAhead(); ++next)
         entries.append(m_window.entryText(next));
     return entries;
+}
+
+QString PrintRun::printerGoneText(const QString &printer)
+{
+    return QStringLiteral("The printer %1 is not available.").arg(printer);
 }
 
 QString PrintRun::doneText(int sent, int attempted)

@@ -9,9 +9,11 @@ class Printers;
 struct PauseLength;
 
 // "Start Printing": makes the chosen printer the default, prints every
-// entry in list order with progress and the pause after each, and closes
-// with a message. Without a pause the next entries load while one prints.
-// A second press while a run is going is ignored.
+// entry in list order to that printer by name, with progress and the pause
+// after each, and closes with a message. Without a pause the next entries
+// load while one prints. A printer that is gone at the start, or goes
+// during the run, gets nothing and nothing goes elsewhere. A second press
+// while a run is going is ignored.
 class PrintRun
 {
 public:
@@ -38,6 +40,7 @@ public:
     // The closing message: the plain one when every entry's job was
     // accepted, otherwise how many were.
     static QString doneText(int sent, int attempted);
+    static QString printerGoneText(const QString &printer);
 
 private:
     // The entries that load while this one prints.

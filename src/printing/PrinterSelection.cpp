@@ -12,7 +12,7 @@ PrinterSelection::PrinterSelection(Printers &printers, SettingsStore &settings, 
     : m_printers(printers), m_settings(settings), m_combo(combo)
 {}
 
-void PrinterSelection::FillPrinterList()
+QString PrinterSelection::FillPrinterList()
 {
     const QString defaultName = m_printers.defaultPrinterName();
     {
@@ -26,9 +26,10 @@ void PrinterSelection::FillPrinterList()
     const QString storedName = m_settings.read(PrinterNameSetting, QString());
     if (!storedName.isEmpty()) {
         const int at = m_combo.findText(storedName, Qt::MatchExactly);
-        if (at >= 0)
-            m_combo.setCurrentIndex(at);
-        return;
+        if (at < 0)
+            return storedName;
+        m_combo.setCurrentIndex(at);
+        return QString();
     }
     const QString stored = m_settings.read(QStringLiteral("Combo1"), QString());
     if (stored.isEmpty()) {
@@ -36,12 +37,13 @@ void PrinterSelection::FillPrinterList()
         const QSignalBlocker blocker(m_combo);
         if (!defaultName.isEmpty())
             m_combo.setCurrentIndex(m_combo.findText(defaultName, Qt::MatchExactly));
-        return;
+        return QString();
     }
     if (m_combo.count() == 0)
-        return;
+        return QString();
     const int index = toInteger16(stored);
     if (index < -1 || index >= m_combo.count())
         throw AppError(AppError::InvalidPropertyValue, QStringLiteral("Invalid property value"));
     m_combo.setCurrentIndex(index);
+    return QString();
 }

@@ -16,10 +16,11 @@ public:
     static inline const QString PrinterNameSetting = QStringLiteral("PrinterName");
 
     // Lists the printers in the system's order. A stored name selects that
-    // printer, or nothing when it is gone. Without one, the stored index is
-    // selected, which raises AppError when it does not fit the list (nothing
-    // is then selected); with nothing stored the default printer is shown.
-    void FillPrinterList();
+    // printer, or nothing when it is gone: its name is returned then, empty
+    // otherwise. Without one, the stored index is selected, which raises
+    // AppError when it does not fit the list (nothing is then selected);
+    // with nothing stored the default printer is shown.
+    QString FillPrinterList();
 
 private:
     Printers &m_printers;

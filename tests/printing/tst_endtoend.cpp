@@ -5,12 +5,14 @@
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
 #include "support/PdfText.h"
+#include "support/TestWebServer.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -29,6 +31,7 @@ private slots:
     void savedOptionsGoWithEveryJob();
     void queueThatRefusesJobsIsNotReportedAsDone_data();
     void queueThatRefusesJobsIsNotReportedAsDone();
+    void printerRemovedDuringARunGetsNothingAndNothingGoesElsewhere();
 
 private:
     QStringList capturedJobs(const QString &queueFolder) const;
@@ -214,7 +217,7 @@ void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone_data()
     QTest::newRow("queue rejecting jobs") << "reject"
                                           << "The printer is not accepting jobs";
     QTest::newRow("queue deleted after start-up") << "delete"
-                                                  << "The printer is not available";
+                                                  << "The printer %1 is not available.";
 }
 
 void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone()
@@ -247,6 +250,14 @@ void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone()
         lpadmin({"-x", queue});
 
     const auto messages = test.dialogs.messages();
+    if (fault == "delete") {
+        // The printer the window shows has gone: it says so once, and nothing
+        // goes to whichever printer is the default now.
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text, report.arg(queue));
+        QVERIFY(capturedJobs(queue).isEmpty());
+        return;
+    }
     QCOMPARE(messages.size(), 3);
     for (int i = 0; i < 2; ++i)
         QVERIFY2(messages.at(i).text.startsWith(report) &&
@@ -256,6 +267,49 @@ void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone()
     QCOMPARE(messages.last().text,
              QStringLiteral("Done.\r\r0 of 2 print jobs were sent to the printer; 2 failed."));
     QVERIFY(capturedJobs(queue).isEmpty());
+}
+
+void TestEndToEnd::printerRemovedDuringARunGetsNothingAndNothingGoesElsewhere()
+{
+    const QString queue = "quillmoor-e2e-d-" + QString::number(getpid());
+    QVERIFY(CaptureQueues::add(queue, m_dir.filePath(queue)));
+    TestWebServer server;
+    server.route("/first.html", TestWebServer::page("<h1>FIRSTDOC</h1>"));
+    server.route("/second.html", TestWebServer::page("<h1>SECONDDOC</h1>"));
+    server.route("/third.html", TestWebServer::page("<h1>THIRDDOC</h1>"));
+    // The queue goes as the second entry is asked for.
+    connect(&server, &TestWebServer::replied, this, [&](const QByteArray &path) {
+        if (path == "/second.html")
+            lpadmin({"-x", queue});
+    });
+    const int beforeA = int(capturedJobs(m_queueA).size());
+    const int beforeB = int(capturedJobs(m_queueB).size());
+
+    CupsPrinters printers;
+    FormFixture test(QString(), QString(), &printers);
+    test.form().Form_Load();
+    QComboBox *combo = control<QComboBox>(test.form(), "Combo1");
+    combo->setCurrentIndex(combo->findText(queue));
+    // One document at a time: the first is printed before the second is asked for.
+    control<QLineEdit>(test.form(), "Text2")->setText("1");
+    for (const char *path : {"/first.html", "/second.html", "/third.html"})
+        control<PrintList>(test.form(), "ListView1")->AppendEntry(server.url(path));
+    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+
+    const auto messages = test.dialogs.messages();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages.first().text.startsWith(
+                 QStringLiteral("The printer %1 is not available.\r\nin Lumbra2021/08/31.APrint."
+                                "DoItByFile at line 112")
+                     .arg(queue)),
+             qPrintable(messages.first().text));
+    QCOMPARE(messages.last().text,
+             QStringLiteral("Done.\r\r1 of 2 print jobs were sent to the printer; 1 failed."));
+    // The third entry was never tried; no other queue got anything.
+    QVERIFY(!server.requests().contains("/third.html"));
+    QTest::qWait(1000);
+    QCOMPARE(capturedJobs(m_queueA).size(), beforeA);
+    QCOMPARE(capturedJobs(m_queueB).size(), beforeB);
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestEndToEnd)

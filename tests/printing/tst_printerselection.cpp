@@ -82,11 +82,11 @@ void TestPrinterSelection::printerCombo_data()
         << "1"
         << "beta" << 2 << "2"
         << "beta" << false;
-    QTest::newRow("named printer gone selects nothing")
+    QTest::newRow("named printer gone selects nothing and says so")
         << QStringList({"alpha", "gamma"}) << "alpha"
         << "1"
         << "beta" << -1 << "1"
-        << "beta" << false;
+        << "beta" << true;
 }
 
 void TestPrinterSelection::printerCombo()
@@ -120,7 +120,12 @@ void TestPrinterSelection::printerCombo()
     QCOMPARE(test.settings().read("PrinterName", QStringLiteral("<none>")), nameAfter);
     const auto messages = test.dialogs.messages();
     QCOMPARE(messages.size(), reported ? 1 : 0);
-    if (reported)
+    // A remembered printer that is gone is named; other faults are error reports.
+    const bool gone = storedName != "<none>" && !printers.contains(storedName);
+    if (reported && gone)
+        QCOMPARE(messages.first().text,
+                 QStringLiteral("The printer %1 is not available.").arg(storedName));
+    else if (reported)
         QVERIFY(messages.first().text.contains("in Lumbra2021/08/31.Form1.Form_Load at line "
                                                "132\r\r"));
     // Start-up goes on to the pause field either way.

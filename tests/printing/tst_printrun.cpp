@@ -97,9 +97,9 @@ void TestPrintRun::runPrintsEveryEntryInOrder()
                                 "three bar=75 text=Progress Bar pointer=11",
                                 "four bar=100 text=Progress Bar pointer=11"}));
     QCOMPARE(test.printers.events,
-             QStringList({"default:beta", "run:begin", "job:" + page("one"), "sleep:0",
-                          "job:" + page("two"), "sleep:0", "job:" + page("three"), "sleep:0",
-                          "job:" + page("four"), "sleep:0", "run:end"}));
+             QStringList({"default:beta", "destination:beta", "run:begin", "job:" + page("one"),
+                          "sleep:0", "job:" + page("two"), "sleep:0", "job:" + page("three"),
+                          "sleep:0", "job:" + page("four"), "sleep:0", "run:end"}));
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(test.printers.jobs.at(i).printer, QStringLiteral("beta"));
         QVERIFY(pdfText(test.printers.jobs.at(i).pdf)

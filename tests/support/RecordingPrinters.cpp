@@ -13,6 +13,12 @@ void RecordingPrinters::SetDefaultPrinterByName(const QString &name)
         defaultName = name;
 }
 
+void RecordingPrinters::setDestination(const QString &name)
+{
+    destination = name;
+    events.append(QStringLiteral("destination:") + name);
+}
+
 QPageSize RecordingPrinters::defaultPaperSize()
 {
     if (paperAnswerMs > 0) {
@@ -37,8 +43,11 @@ int RecordingPrinters::printPdf(const QByteArray &pdf, const QString &title)
         onJob(title);
     if (refuseJobs)
         throw AppError(482, QStringLiteral("The printer is not accepting jobs"));
-    if (defaultName.isEmpty())
+    if (!destination.isEmpty() && !names.contains(destination))
+        throw AppError(482, QStringLiteral("The printer %1 is not available.").arg(destination));
+    const QString printer = destination.isEmpty() ? defaultName : destination;
+    if (printer.isEmpty())
         throw AppError(482, QStringLiteral("The printer is not available"));
-    jobs.append({defaultName, title, pdf});
+    jobs.append({printer, title, pdf});
     return int(jobs.size());
 }

@@ -20,6 +20,8 @@ public:
     Readiness readiness() override;
     QStringList printerNames() override { return names; }
     QString defaultPrinterName() override { return defaultName; }
+    bool destinationExists(const QString &name) override { return names.contains(name); }
+    void setDestination(const QString &name) override;
     void SetDefaultPrinterByName(const QString &name) override;
     void beginRun() override { events.append(QStringLiteral("run:begin")); }
     void endRun() override { events.append(QStringLiteral("run:end")); }
@@ -29,6 +31,8 @@ public:
 
     QStringList names;
     QString defaultName;
+    // Set by setDestination(): jobs go there instead of to the default.
+    QString destination;
     bool refuseJobs = false;
     bool unreachable = false;
     // When not zero, the paper size is answered after this long from an
@@ -36,7 +40,8 @@ public:
     int paperAnswerMs = 0;
     QList<Job> jobs;
     QStringList defaultSwitches;
-    // "default:NAME" and "job:TITLE" in the order they happened; others may add theirs.
+    // "default:NAME", "destination:NAME" and "job:TITLE" in the order they
+    // happened; others may add theirs.
     QStringList events;
     // Called at each job, before it is recorded: lets a test look at the window then.
     std::function<void(const QString &title)> onJob;
