@@ -1,7 +1,7 @@
 #include "platform/CupsPrinters.h"
 
 #include "core/AppError.h"
-#include "platform/OffThreadCall.h"
+#include "platform/ServiceThread.h"
 
 #include <QSizeF>
 
@@ -153,7 +153,10 @@ CupsPrinters::Route routeTo(cups_dest_t *dest, const CupsPrinters::JobSettings &
     return route;
 }
 
-int submitJob(const QByteArray &pdf, const QByteArray &name, const CupsPrinters::Route &route)
+// Submits the PDF as one job. A job whose caller gave up waiting is
+// cancelled, so it never prints after the entry was reported failed.
+int submitJob(const QByteArray &pdf, const QByteArray &name, const CupsPrinters::Route &route,
+              const ServiceThread::GivenUp &givenUp)
 {
     int optionCount = 0;
     cups_option_t *options = nullptr;
@@ -166,6 +169,14 @@ int submitJob(const QByteArray &pdf, const QByteArray &name, const CupsPrinters:
     cupsFreeOptions(optionCount, options);
     if (job == 0)
         raiseCupsError(QStringLiteral("The printer refused the job"), route.destination);
+    const auto cancelIfGivenUp = [&] {
+        if (!givenUp)
+            return false;
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, printer, job, 0);
+        return true;
+    };
+    if (cancelIfGivenUp())
+        return 0;
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer, job, name.constData(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE)
         raiseCupsError(QStringLiteral("The printer refused the document"), route.destination);
@@ -183,30 +194,38 @@ int submitJob(const QByteArray &pdf, const QByteArray &name, const CupsPrinters:
 
 } // namespace
 
-CupsPrinters::CupsPrinters(std::chrono::milliseconds answerLimit) : m_answerLimit(answerLimit) {}
+CupsPrinters::CupsPrinters(std::chrono::milliseconds answerLimit)
+    : m_answerLimit(answerLimit), m_service(std::make_unique<ServiceThread>())
+{}
+
+CupsPrinters::~CupsPrinters() = default;
+
+template <typename T, typename Call> std::optional<T> CupsPrinters::ask(Call call)
+{
+    return m_service->call<T>(
+        m_answerLimit,
+        [call = std::move(call)](const ServiceThread::GivenUp &) -> T { return call(); });
+}
 
 bool CupsPrinters::destinationExists(const QString &name)
 {
-    return callOffThread<bool>(m_answerLimit,
-                               [name = name.toUtf8()] { return bool(destination(name)); })
-        .value_or(false);
+    return ask<bool>([name = name.toUtf8()] { return bool(destination(name)); }).value_or(false);
 }
 
 QString CupsPrinters::jobState(int jobId)
 {
-    return callOffThread<QString>(m_answerLimit,
-                                  [jobId] {
-                                      cups_job_t *jobs = nullptr;
-                                      const int count = cupsGetJobs2(
-                                          CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-                                      QString state;
-                                      for (int i = 0; i < count; ++i) {
-                                          if (jobs[i].id == jobId)
-                                              state = jobStateName(jobs[i].state);
-                                      }
-                                      cupsFreeJobs(count, jobs);
-                                      return state;
-                                  })
+    return ask<QString>([jobId] {
+               cups_job_t *jobs = nullptr;
+               const int count =
+                   cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+               QString state;
+               for (int i = 0; i < count; ++i) {
+                   if (jobs[i].id == jobId)
+                       state = jobStateName(jobs[i].state);
+               }
+               cupsFreeJobs(count, jobs);
+               return state;
+           })
         .value_or(QString());
 }
 
@@ -234,7 +253,7 @@ QString CupsPrinters::jobStateName(int state)
 
 Printers::Readiness CupsPrinters::readiness()
 {
-    const auto answer = callOffThread<Readiness>(m_answerLimit, [] {
+    const auto answer = ask<Readiness>([] {
         if (!installedPrinters().isEmpty())
             return Readiness::Ready;
         return serviceUnreachable() ? Readiness::ServiceUnreachable : Readiness::NoPrinter;
@@ -244,16 +263,15 @@ Printers::Readiness CupsPrinters::readiness()
 
 QStringList CupsPrinters::printerNames()
 {
-    return callOffThread<QStringList>(m_answerLimit, installedPrinters).value_or(QStringList());
+    return ask<QStringList>(installedPrinters).value_or(QStringList());
 }
 
 QString CupsPrinters::defaultPrinterName()
 {
-    return callOffThread<QString>(m_answerLimit,
-                                  [] {
-                                      const DestPtr dest = destination(QByteArray());
-                                      return dest ? QString::fromUtf8(dest->name) : QString();
-                                  })
+    return ask<QString>([] {
+               const DestPtr dest = destination(QByteArray());
+               return dest ? QString::fromUtf8(dest->name) : QString();
+           })
         .value_or(QString());
 }
 
@@ -261,7 +279,7 @@ void CupsPrinters::SetDefaultPrinterByName(const QString &name)
 {
     if (name.isEmpty())
         return;
-    callOffThread<bool>(m_answerLimit, [name = name.toUtf8()] {
+    ask<bool>([name = name.toUtf8()] {
         DestList list;
         cups_dest_t *chosen = cupsGetDest(name.constData(), nullptr, list.count, list.dests);
         if (!chosen)
@@ -277,17 +295,14 @@ void CupsPrinters::beginRun()
 {
     // A destination not found now is looked up again at each job, which
     // then names the cause.
-    m_run = callOffThread<std::optional<Route>>(m_answerLimit,
-                                                [settings = m_settings]() -> std::optional<Route> {
-                                                    const DestPtr dest =
-                                                        destination(settings.destination.toUtf8());
-                                                    if (!dest)
-                                                        return std::nullopt;
-                                                    Route route = routeTo(dest.get(), settings);
-                                                    route.paper = paperSizeOf(dest.get());
-                                                    return route;
-                                                })
-                .value_or(std::nullopt);
+    m_run = ask<std::optional<Route>>([settings = m_settings]() -> std::optional<Route> {
+                const DestPtr dest = destination(settings.destination.toUtf8());
+                if (!dest)
+                    return std::nullopt;
+                Route route = routeTo(dest.get(), settings);
+                route.paper = paperSizeOf(dest.get());
+                return route;
+            }).value_or(std::nullopt);
 }
 
 void CupsPrinters::endRun()
@@ -299,12 +314,10 @@ QPageSize CupsPrinters::defaultPaperSize()
 {
     if (m_run)
         return m_run->paper;
-    return callOffThread<QPageSize>(m_answerLimit,
-                                    [name = m_settings.destination.toUtf8()] {
-                                        const DestPtr dest = destination(name);
-                                        return dest ? paperSizeOf(dest.get())
-                                                    : QPageSize(QPageSize::A4);
-                                    })
+    return ask<QPageSize>([name = m_settings.destination.toUtf8()] {
+               const DestPtr dest = destination(name);
+               return dest ? paperSizeOf(dest.get()) : QPageSize(QPageSize::A4);
+           })
         .value_or(QPageSize(QPageSize::A4));
 }
 
@@ -322,14 +335,15 @@ QByteArray CupsPrinters::jobTitle(const QString &title)
 
 int CupsPrinters::printPdf(const QByteArray &pdf, const QString &title)
 {
-    const auto job = callOffThread<int>(
-        m_answerLimit, [pdf, name = jobTitle(title), settings = m_settings, run = m_run] {
+    const auto job =
+        m_service->call<int>(m_answerLimit, [pdf, name = jobTitle(title), settings = m_settings,
+                                             run = m_run](const ServiceThread::GivenUp &givenUp) {
             if (!run) {
                 const DestPtr dest = requireDestination(settings);
-                return submitJob(pdf, name, routeTo(dest.get(), settings));
+                return submitJob(pdf, name, routeTo(dest.get(), settings), givenUp);
             }
             try {
-                return submitJob(pdf, name, *run);
+                return submitJob(pdf, name, *run, givenUp);
             } catch (const AppError &) {
                 // A queue deleted during the run is not always named as such.
                 if (!settings.destination.isEmpty() && !destination(settings.destination.toUtf8()))

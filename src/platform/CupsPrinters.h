@@ -5,12 +5,16 @@
 #include <QList>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 
+class ServiceThread;
+
 // Printers through the CUPS scheduler the user's client configuration names.
-// Every call to the scheduler runs off the window's thread and is given up
-// after the answer limit, so a hung scheduler cannot freeze the window.
+// Every call to the scheduler runs on one thread of its own, in the order
+// asked, and is given up after the answer limit, so a hung scheduler cannot
+// freeze the window; a job given up is cancelled, never printed later.
 class CupsPrinters : public Printers
 {
 public:
@@ -18,6 +22,7 @@ public:
     static constexpr std::chrono::seconds AnswerLimit{20};
 
     explicit CupsPrinters(std::chrono::milliseconds answerLimit = AnswerLimit);
+    ~CupsPrinters() override;
 
     // Where the jobs go and with which options. The window keeps the
     // defaults: the user's default printer with its saved options, as lp
@@ -65,7 +70,11 @@ public:
     static QByteArray jobTitle(const QString &title);
 
 private:
+    // The call's answer, or nothing when the scheduler did not answer in time.
+    template <typename T, typename Call> std::optional<T> ask(Call call);
+
     std::chrono::milliseconds m_answerLimit;
+    std::unique_ptr<ServiceThread> m_service;
     JobSettings m_settings;
     // Looked up at the start of a run, for all of its jobs.
     std::optional<Route> m_run;

@@ -1,9 +1,15 @@
 #include "core/AppError.h"
 #include "platform/CupsPrinters.h"
 
+#include "support/CaptureQueues.h"
+#include "support/PrivateScheduler.h"
+
+#include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 // CUPS without a reachable scheduler: nothing to list, no default, and a
 // job is refused with an error the print step can report.
@@ -14,6 +20,7 @@ private slots:
     void initTestCase();
     void withoutSchedulerThereIsNoPrinter();
     void hungSchedulerIsGivenUpAtTheLimit();
+    void jobGivenUpNeverPrints();
     void jobTitleFitsCups_data();
     void jobTitleFitsCups();
 
@@ -66,6 +73,49 @@ void TestCupsPrinters::hungSchedulerIsGivenUpAtTheLimit()
                  QStringLiteral("The print service did not answer within 1 seconds"));
     }
     qputenv("CUPS_SERVER", oldServer);
+}
+
+void TestCupsPrinters::jobGivenUpNeverPrints()
+{
+    if (geteuid() != 0)
+        QSKIP("a scheduler of the test's own needs root");
+    PrivateScheduler scheduler;
+    QVERIFY2(scheduler.start(), "cupsd did not start");
+    const QString queue = QStringLiteral("quillmoor-stalled");
+    const QString folder = m_dir.filePath("stalled");
+    QVERIFY(scheduler.addQueue(queue, folder));
+    const QByteArray oldServer = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", scheduler.address().toLocal8Bit());
+    QFile pdfFile(QFINDTESTDATA("data/one-page.pdf"));
+    QVERIFY(pdfFile.open(QIODevice::ReadOnly));
+    const QByteArray pdf = pdfFile.readAll();
+    {
+        CupsPrinters printers(std::chrono::milliseconds(1500));
+        printers.setDestination(queue);
+        printers.beginRun();
+        // The service stalls: both jobs are given up at their limit.
+        scheduler.pause();
+        for (const char *title : {"first", "second"}) {
+            try {
+                printers.printPdf(pdf, title);
+                QFAIL("a job was reported sent to a stalled service");
+            } catch (const AppError &error) {
+                QVERIFY(error.description().contains("did not answer"));
+            }
+        }
+        scheduler.resume();
+        // The next job is accepted, and is the only one that prints.
+        QVERIFY(printers.printPdf(pdf, "third") > 0);
+        printers.endRun();
+    }
+    qputenv("CUPS_SERVER", oldServer);
+    QTRY_COMPARE_WITH_TIMEOUT(CaptureQueues::captured(folder).size(), 1, 30000);
+    QTest::qWait(2000);
+    const QStringList jobs = CaptureQueues::captured(folder, "title");
+    QCOMPARE(jobs.size(), 1);
+    QFile title(folder + "/" + jobs.first());
+    QVERIFY(title.open(QIODevice::ReadOnly));
+    QCOMPARE(title.readAll(), QByteArray("third"));
 }
 
 void TestCupsPrinters::jobTitleFitsCups_data()
