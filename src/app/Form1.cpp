@@ -34,6 +34,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 static const QString FormLoadLocation = QStringLiteral("in Lumbra2021/08/31.Form1.Form_Load ");
 static const QString QueryUnloadLocation =
@@ -261,6 +262,14 @@ void Form1::Form_Load()
     guard.step(126, [&] { SetApplicationTitle(); });
     guard.step(128, [&] { ListView1->addColumn(QStringLiteral("HTML File(s)")); });
     guard.step(130, [&] { ListView1->setColumnWidthTwips(1, 6500); });
+    // Asking the print service may take long: the window shows meanwhile.
+    QTimer::singleShot(0, this, &Form1::fillPrinterBox);
+    guard.step(132, [&] { Text2->setText(m_services.settings.read(QStringLiteral("Text2"), 0)); });
+}
+
+void Form1::fillPrinterBox()
+{
+    GuardedRoutine guard(m_services.dialogs, FormLoadLocation);
     QString goneName;
     guard.step(132, [&] {
         goneName =
@@ -272,7 +281,7 @@ void Form1::Form_Load()
             m_services.dialogs.messageBox(PrintRun::printerGoneText(goneName), QString(),
                                           Dialogs::Buttons::Ok, Dialogs::Icon::None);
         });
-    guard.step(132, [&] { Text2->setText(m_services.settings.read(QStringLiteral("Text2"), 0)); });
+    emit printerBoxFilled();
 }
 
 void Form1::addStartEntries(const QStringList &entries)

@@ -58,6 +58,8 @@ public:
     explicit Form1(const Form1Services &services, QWidget *parent = nullptr);
     ~Form1() override;
 
+    // Readies the window; the printer box is filled once the event loop
+    // runs, so the window shows at once even when the print service is slow.
     void Form_Load();
 
     // Files and addresses the program was started with ("Open With", the
@@ -69,12 +71,17 @@ public:
 
     QString applicationTitle() const;
 
+signals:
+    // The printer box holds the printers the service named (or none).
+    void printerBoxFilled();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fillPrinterBox();
     void PushButton1_Click();
     void PushButton2_Click();
     void PushButton3_Click();

@@ -98,7 +98,18 @@ int BatchPrint::run()
     }
     StopSignals stopSignals;
     connect(&stopSignals, &StopSignals::received, this, &BatchPrint::onStopSignal);
-    m_printers.beginRun();
+    if (m_options.printing) {
+        m_printers.beginRun();
+    } else {
+        // PDF files alone need no print service: the paper is the one asked
+        // for, else the system's.
+        std::optional<QPageSize> asked;
+        for (const auto &[name, value] : m_options.jobOptions) {
+            if (name == "media") // the last one given counts, as with lp
+                asked = CupsPrinters::paperNamed(QString::fromUtf8(value));
+        }
+        m_printers.usePaper(asked.value_or(CupsPrinters::systemPaper()));
+    }
 
     ConsoleDialogs dialogs;
     DocumentPrinter engine(dialogs, m_printers, nullptr,
@@ -112,7 +123,8 @@ int BatchPrint::run()
     }
     recordNotPrinted(m_finished, QStringLiteral("not-started"));
     engine.releasePage();
-    m_printers.endRun();
+    if (m_options.printing)
+        m_printers.endRun();
     if (m_terminal && !m_options.quiet)
         std::fputc('\n', stderr);
     if (m_options.wait && !m_stopping) {

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "platform/ServiceThread.h"
 
+#include <QFile>
 #include <QSizeF>
 
 #include <cups/cups.h>
@@ -98,19 +99,28 @@ QStringList installedPrinters()
     return names;
 }
 
+// The paper of a media name (PWG, legacy or PPD: "iso_a5_148x210mm",
+// "a4", "Letter"), from the library's own table.
+std::optional<QPageSize> paperOfName(const char *media)
+{
+    pwg_media_t *pwg = pwgMediaForPWG(media);
+    if (!pwg)
+        pwg = pwgMediaForLegacy(media);
+    if (!pwg)
+        pwg = pwgMediaForPPD(media);
+    if (!pwg || pwg->width <= 0 || pwg->length <= 0)
+        return std::nullopt;
+    return QPageSize(QSizeF(pwg->width / 100.0, pwg->length / 100.0), QPageSize::Millimeter,
+                     QString::fromUtf8(media), QPageSize::FuzzyMatch);
+}
+
 // The paper of the destination's saved "media" option, else its default.
 QPageSize paperSizeOf(cups_dest_t *dest)
 {
     // Saved media is read by its name: a raw queue tells no sizes of its own.
     if (const char *media = cupsGetOption("media", dest->num_options, dest->options)) {
-        pwg_media_t *pwg = pwgMediaForPWG(media);
-        if (!pwg)
-            pwg = pwgMediaForLegacy(media);
-        if (!pwg)
-            pwg = pwgMediaForPPD(media);
-        if (pwg && pwg->width > 0 && pwg->length > 0)
-            return QPageSize(QSizeF(pwg->width / 100.0, pwg->length / 100.0), QPageSize::Millimeter,
-                             QString::fromUtf8(media), QPageSize::FuzzyMatch);
+        if (const auto paper = paperOfName(media))
+            return *paper;
     }
     cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
     cups_size_t size;
@@ -310,8 +320,47 @@ void CupsPrinters::endRun()
     m_run.reset();
 }
 
+std::optional<QPageSize> CupsPrinters::paperNamed(const QString &media)
+{
+    // The library's tables spell "Letter" and "A4"; people and /etc/papersize
+    // write "letter" and "a4".
+    const QString name = media.trimmed();
+    for (const QString &spelling : {name, name.left(1).toUpper() + name.mid(1), name.toUpper()}) {
+        if (const auto paper = paperOfName(spelling.toUtf8().constData()))
+            return paper;
+    }
+    return std::nullopt;
+}
+
+QPageSize CupsPrinters::systemPaper()
+{
+    // As libpaper finds it: PAPERSIZE, the file PAPERCONF names, /etc/papersize.
+    QString name = qEnvironmentVariable("PAPERSIZE");
+    if (name.trimmed().isEmpty()) {
+        QString path = qEnvironmentVariable("PAPERCONF");
+        if (path.isEmpty())
+            path = QStringLiteral("/etc/papersize");
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            while (!file.atEnd() && name.trimmed().isEmpty()) {
+                const QString line = QString::fromUtf8(file.readLine()).trimmed();
+                if (!line.startsWith(QLatin1Char('#')))
+                    name = line.section(QLatin1Char(' '), 0, 0);
+            }
+        }
+    }
+    return paperNamed(name).value_or(QPageSize(QPageSize::A4));
+}
+
+void CupsPrinters::usePaper(const QPageSize &paper)
+{
+    m_paper = paper;
+}
+
 QPageSize CupsPrinters::defaultPaperSize()
 {
+    if (m_paper)
+        return *m_paper;
     if (m_run)
         return m_run->paper;
     return ask<QPageSize>([name = m_settings.destination.toUtf8()] {

@@ -65,6 +65,16 @@ public:
     QPageSize defaultPaperSize() override;
     int printPdf(const QByteArray &pdf, const QString &title) override;
 
+    // The paper a media name stands for ("A5", "Letter", "iso_a4_210x297mm");
+    // nothing for a name the library does not know. Asks no scheduler.
+    static std::optional<QPageSize> paperNamed(const QString &media);
+    // The system's paper size, as PAPERSIZE or /etc/papersize name it (A4
+    // when neither does).
+    static QPageSize systemPaper();
+    // Documents are laid out on this paper, whatever the destination's is:
+    // for PDF files made without a printer, no scheduler is asked for it.
+    void usePaper(const QPageSize &paper);
+
     // CUPS refuses job names over 255 bytes; longer titles are cut at a
     // character boundary.
     static QByteArray jobTitle(const QString &title);
@@ -78,4 +88,5 @@ private:
     JobSettings m_settings;
     // Looked up at the start of a run, for all of its jobs.
     std::optional<Route> m_run;
+    std::optional<QPageSize> m_paper;
 };

@@ -45,6 +45,8 @@ private slots:
     void folderScanHidesNothing();
     void entriesThatNameNothingPrintNothing();
     void instanceOptionsApply();
+    void pdfFilesAskNoPrintService_data();
+    void pdfFilesAskNoPrintService();
 
 private:
     struct Result
@@ -580,6 +582,48 @@ void TestQuillmoorPrint::instanceOptionsApply()
     const QString options =
         QString::fromUtf8(capturedFile(m_queueB, captured(m_queueB, "options").last()));
     QVERIFY2(options.contains("sides=two-sided-short-edge"), qPrintable(options));
+}
+
+void TestQuillmoorPrint::pdfFilesAskNoPrintService_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("paperSize"); // PAPERSIZE
+    QTest::addColumn<QSizeF>("points");
+    QTest::newRow("the system's paper")
+        << QStringList() << QByteArray("letter") << QSizeF(612, 792);
+    QTest::newRow("the paper asked for")
+        << QStringList({"-o", "media=A5"}) << QByteArray("letter") << QSizeF(419.5, 595.3);
+}
+
+void TestQuillmoorPrint::pdfFilesAskNoPrintService()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, paperSize);
+    QFETCH(QSizeF, points);
+    // A print service that takes connections and never answers.
+    QTcpServer hung;
+    QVERIFY(hung.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QList<QTcpSocket *> held;
+    connect(&hung, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = hung.nextPendingConnection()) {
+            ++connections;
+            held << socket;
+        }
+    });
+    const QString folder = m_dir.filePath("no-service-" + QString::number(options.size()));
+    qputenv("PAPERSIZE", paperSize);
+    const Result result = runPrint(
+        options + QStringList({"--pdf-dir", folder, "-q", writePage("ns1.html", "NOSERVICE")}),
+        "127.0.0.1:" + QByteArray::number(hung.serverPort()));
+    qunsetenv("PAPERSIZE");
+    QCOMPARE(result.status, 0);
+    QCOMPARE(connections, 0);
+    QFile pdf(folder + "/0001-ns1.html.pdf");
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QSizeF paper = pdfPageSize(pdf.readAll());
+    QVERIFY2(qAbs(paper.width() - points.width()) < 2 && qAbs(paper.height() - points.height()) < 2,
+             qPrintable(QStringLiteral("%1 x %2").arg(paper.width()).arg(paper.height())));
 }
 
 QTEST_MAIN(TestQuillmoorPrint)

@@ -129,7 +129,7 @@ void TestEndToEnd::printRunDeliversOneJobPerEntryToTheChosenQueue()
 
     CupsPrinters printers;
     FormFixture test(QString(), QString(), &printers);
-    test.form().Form_Load();
+    test.load();
     QComboBox *combo = control<QComboBox>(test.form(), "Combo1");
     const int chosen = combo->findText(m_queueB);
     QVERIFY(chosen >= 0);
@@ -183,7 +183,7 @@ void TestEndToEnd::savedOptionsGoWithEveryJob()
     const int before = int(CaptureQueues::captured(m_dir.filePath(m_queueA), "options").size());
     CupsPrinters printers;
     FormFixture test(QString(), QString(), &printers);
-    test.form().Form_Load();
+    test.load();
     QComboBox *combo = control<QComboBox>(test.form(), "Combo1");
     combo->setCurrentIndex(combo->findText(m_queueA));
     control<PrintList>(test.form(), "ListView1")->AppendEntry(page.fileName());
@@ -236,7 +236,7 @@ void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone()
 
     CupsPrinters printers;
     FormFixture test(QString(), QString(), &printers);
-    test.form().Form_Load();
+    test.load();
     control<QComboBox>(test.form(), "Combo1")
         ->setCurrentIndex(control<QComboBox>(test.form(), "Combo1")->findText(queue));
     for (const QString &entry : std::as_const(entries))
@@ -287,7 +287,7 @@ void TestEndToEnd::printerRemovedDuringARunGetsNothingAndNothingGoesElsewhere()
 
     CupsPrinters printers;
     FormFixture test(QString(), QString(), &printers);
-    test.form().Form_Load();
+    test.load();
     QComboBox *combo = control<QComboBox>(test.form(), "Combo1");
     combo->setCurrentIndex(combo->findText(queue));
     // One document at a time: the first is printed before the second is asked for.

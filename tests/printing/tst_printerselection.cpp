@@ -3,8 +3,13 @@
 #include "support/FormFixture.h"
 #include "support/WebEngineTestMain.h"
 
+#include "platform/CupsPrinters.h"
+
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QWindow>
 
 class TestPrinterSelection : public QObject
 {
@@ -13,6 +18,7 @@ private slots:
     void printerCombo_data();
     void printerCombo();
     void choosingAPrinterIsStored();
+    void windowShowsBeforeTheServiceAnswers();
 };
 
 static void givePrinters(FormFixture &test)
@@ -106,7 +112,7 @@ void TestPrinterSelection::printerCombo()
         test.settings().write("Combo1", stored);
     if (storedName != "<none>")
         test.settings().write("PrinterName", storedName);
-    test.form().Form_Load();
+    test.load();
 
     QComboBox *combo = control<QComboBox>(test.form(), "Combo1");
     QCOMPARE(combo->count(), printers.size());
@@ -136,7 +142,7 @@ void TestPrinterSelection::choosingAPrinterIsStored()
 {
     FormFixture test;
     givePrinters(test);
-    test.form().Form_Load();
+    test.load();
     control<QComboBox>(test.form(), "Combo1")->setCurrentIndex(2);
     QCOMPARE(test.settings().read("Combo1", QString()), QStringLiteral("2"));
     QCOMPARE(test.settings().read("PrinterName", QString()), QStringLiteral("gamma"));
@@ -144,6 +150,33 @@ void TestPrinterSelection::choosingAPrinterIsStored()
     QCOMPARE(test.settings().read("Combo1", QString()), QStringLiteral("-1"));
     // Choosing does not switch the system default; only a run does.
     QVERIFY(test.printers.defaultSwitches.isEmpty());
+}
+
+void TestPrinterSelection::windowShowsBeforeTheServiceAnswers()
+{
+    // A print service that takes connections and never answers.
+    QTcpServer hung;
+    QVERIFY(hung.listen(QHostAddress::LocalHost));
+    const QByteArray oldServer = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(hung.serverPort()));
+    {
+        CupsPrinters printers(std::chrono::milliseconds(1500));
+        FormFixture test(QString(), QString(), &printers);
+        QSignalSpy filled(&test.form(), &Form1::printerBoxFilled);
+        bool shownWhileAsking = false;
+        connect(&test.form(), &Form1::printerBoxFilled, this, [&] {
+            shownWhileAsking =
+                test.form().windowHandle() && test.form().windowHandle()->isExposed();
+        });
+        test.form().Form_Load();
+        test.form().show();
+        QVERIFY(filled.wait(30000));
+        // The window was up and painting while the printers were asked for.
+        QVERIFY(shownWhileAsking);
+        QCOMPARE(control<QComboBox>(test.form(), "Combo1")->count(), 0);
+        QVERIFY(test.dialogs.shown().isEmpty());
+    }
+    qputenv("CUPS_SERVER", oldServer);
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestPrinterSelection)

@@ -76,7 +76,7 @@ void TestPrintRun::runPrintsEveryEntryInOrder()
 {
     FormFixture test;
     givePrinters(test);
-    test.form().Form_Load();
+    test.load();
     control<QComboBox>(test.form(), "Combo1")->setCurrentIndex(1);
     control<QLineEdit>(test.form(), "Text2")->setText("0");
     fill(test, {"one", "two", "three", "four"});
@@ -122,7 +122,7 @@ void TestPrintRun::emptyListOnlySaysSo()
 {
     FormFixture test;
     givePrinters(test);
-    test.form().Form_Load();
+    test.load();
     control<QComboBox>(test.form(), "Combo1")->setCurrentIndex(2);
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
     QCOMPARE(test.dialogs.messages().size(), 1);
@@ -157,7 +157,7 @@ void TestPrintRun::pauseAfterEachDocument()
     QFETCH(int, overflowReports);
     FormFixture test;
     givePrinters(test);
-    test.form().Form_Load();
+    test.load();
     control<QLineEdit>(test.form(), "Text2")->setText(pause);
     fill(test, {"one", "two"});
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
@@ -176,7 +176,7 @@ void TestPrintRun::pauseFieldIsReadAfreshAtEachStep()
 {
     FormFixture test;
     givePrinters(test);
-    test.form().Form_Load();
+    test.load();
     control<QLineEdit>(test.form(), "Text2")->setText("1");
     fill(test, {"one", "two", "three"});
     test.onSleep = [&] { control<QLineEdit>(test.form(), "Text2")->setText("2"); };
@@ -188,7 +188,7 @@ void TestPrintRun::entriesAppendedDuringARunAreNotPrinted()
 {
     FormFixture test;
     givePrinters(test);
-    test.form().Form_Load();
+    test.load();
     fill(test, {"one", "two"});
     QList<int> bars;
     test.printers.onJob = [&](const QString &title) {
@@ -207,7 +207,7 @@ void TestPrintRun::secondPressDuringARunIsIgnored()
 {
     FormFixture test;
     givePrinters(test);
-    test.form().Form_Load();
+    test.load();
     fill(test, {"one", "two"});
     test.printers.onJob = [&](const QString &) {
         QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
@@ -222,7 +222,7 @@ void TestPrintRun::shortenedListEndsTheRun()
 {
     FormFixture test;
     givePrinters(test);
-    test.form().Form_Load();
+    test.load();
     fill(test, {"one", "two", "three"});
     test.printers.onJob = [&](const QString &title) {
         if (title == page("one"))
@@ -240,7 +240,7 @@ void TestPrintRun::closingDuringAPauseEndsTheProgram()
 {
     FormFixture test;
     givePrinters(test);
-    test.form().Form_Load();
+    test.load();
     test.form().show();
     control<QLineEdit>(test.form(), "Text2")->setText("5");
     fill(test, {"one", "two"});
@@ -272,7 +272,7 @@ void TestPrintRun::doneSaysHowManyJobsWereSent()
     QFETCH(QString, done);
     FormFixture test;
     givePrinters(test);
-    test.form().Form_Load();
+    test.load();
     fill(test, {"one", "two", "three"});
     test.printers.onJob = [&](const QString &title) {
         test.printers.refuseJobs = refused.contains(QFileInfo(title).baseName());
@@ -296,7 +296,7 @@ void TestPrintRun::withoutPrintingSayItOnce()
     QFETCH(bool, unreachable);
     QFETCH(QString, message);
     FormFixture test;
-    test.form().Form_Load();
+    test.load();
     test.printers.unreachable = unreachable;
     fill(test, {"one", "two", "three"});
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
@@ -314,7 +314,7 @@ void TestPrintRun::listLoadedDuringAPauseKeepsEditsRefused()
     listFile.close();
     FormFixture test;
     givePrinters(test);
-    test.form().Form_Load();
+    test.load();
     control<QLineEdit>(test.form(), "Text2")->setText("1");
     fill(test, {"one", "two", "three"});
     int pauses = 0;
@@ -344,7 +344,7 @@ void TestPrintRun::hungPrintServiceLeavesTheWindowAnswering()
     qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(hung.serverPort()));
     CupsPrinters printers(std::chrono::milliseconds(3000));
     FormFixture test(QString(), QString(), &printers);
-    test.form().Form_Load(); // printers not listed in time: the combo stays empty
+    test.load(); // printers not listed in time: the combo stays empty
     test.form().show();
     fill(test, {"one"});
     bool closedWhileWaiting = false;
@@ -383,7 +383,7 @@ void TestPrintRun::nextEntriesLoadWhileOnePrintsUnlessPaused()
     const QStringList names = {"one", "two", "three"};
     FormFixture test;
     givePrinters(test);
-    test.form().Form_Load();
+    test.load();
     control<QLineEdit>(test.form(), "Text2")->setText(pause);
     for (const QString &name : names)
         control<PrintList>(test.form(), "ListView1")

@@ -1,5 +1,7 @@
 #include "support/FormFixture.h"
 
+#include <QSignalSpy>
+
 FormFixture::FormFixture(const QString &programFolder, const QString &settingsPath,
                          Printers *realPrinters)
     : m_programFolder(programFolder.isEmpty() ? m_dir.path() : programFolder),
@@ -23,4 +25,11 @@ FormFixture::FormFixture(const QString &programFolder, const QString &settingsPa
                            [this] { ++endProgramCalls; },
                            [this] { return cursorPosition; }};
     m_form = std::make_unique<Form1>(services);
+}
+
+void FormFixture::load()
+{
+    QSignalSpy filled(m_form.get(), &Form1::printerBoxFilled);
+    m_form->Form_Load();
+    filled.wait(60000);
 }

@@ -20,6 +20,8 @@ public:
                          const QString &settingsPath = QString(), Printers *printers = nullptr);
 
     Form1 &form() { return *m_form; }
+    // Form_Load, and the wait for its printer box to be filled.
+    void load();
     ScriptedDialogs dialogs;
     RecordingOpener opener;
     RecordingPrinters printers;
