@@ -254,7 +254,9 @@ void Form1::Form_Load()
     guard.step(108,
                [&] { WebSiteOpener(m_services.opener, m_services.random).MaybeOpenWebSite(); });
     if (guard.test(108, [&] {
-            return m_services.settings.read(QStringLiteral("Snapshot"), QString()).isEmpty();
+            return m_services.settings
+                .read(QString::fromLatin1(SettingKeys::SampleList.storedName), QString())
+                .isEmpty();
         }))
         guard.step(108, [&] { sampleFiles().RecordSampleList(); });
     guard.step(126, [&] { setWindowTitle(QString::fromLatin1(ProductName)); });
@@ -264,7 +266,7 @@ void Form1::Form_Load()
     guard.step(130, [&] { ListView1->setColumnWidthTwips(1, 6500); });
     // Asking the print service may take long: the window shows meanwhile.
     QTimer::singleShot(0, this, &Form1::fillPrinterBox);
-    guard.step(132, [&] { Text2->setText(m_services.settings.read(QStringLiteral("Text2"), 0)); });
+    guard.step(132, [&] { Text2->setText(m_services.settings.read(SettingKeys::PauseSeconds)); });
 }
 
 void Form1::fillPrinterBox()
@@ -454,14 +456,14 @@ void Form1::ListView1_DblClick()
 
 void Form1::Combo1_Click()
 {
-    storeSetting(QStringLiteral("Combo1"), QString::number(Combo1->currentIndex()));
+    storeSetting(SettingKeys::PrinterPosition, QString::number(Combo1->currentIndex()));
     if (Combo1->currentIndex() >= 0)
-        storeSetting(PrinterSelection::PrinterNameSetting, Combo1->currentText());
+        storeSetting(SettingKeys::PrinterName, Combo1->currentText());
 }
 
 void Form1::Text2_Change()
 {
-    storeSetting(QStringLiteral("Text2"), Text2->text());
+    storeSetting(SettingKeys::PauseSeconds, Text2->text());
 }
 
 void Form1::ListView1_OLEDragDrop(const QStringList &paths)
@@ -469,12 +471,12 @@ void Form1::ListView1_OLEDragDrop(const QStringList &paths)
     DroppedFilesAdder(m_services.dialogs, m_services.fileSystem, *ListView1).add(paths);
 }
 
-void Form1::storeSetting(const QString &name, const QString &value)
+void Form1::storeSetting(const SettingKey &key, const QString &value)
 {
     // The change handlers are not guarded; a failed write is still told
     // rather than lost silently.
     try {
-        m_services.settings.write(name, value);
+        m_services.settings.write(key, value);
     } catch (const AppError &error) {
         m_services.dialogs.messageBox(error.description(), QStringLiteral("Application Error"),
                                       Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);

@@ -2,6 +2,7 @@
 
 #include "app/WebSiteOpener.h"
 #include "core/PointerCode.h"
+#include "core/SettingKeys.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -103,7 +104,7 @@ private:
     void Combo1_Click();
     void Text2_Change();
     PointerAccess windowPointer();
-    void storeSetting(const QString &name, const QString &value);
+    void storeSetting(const SettingKey &key, const QString &value);
     void showInformation(const QString &location, const QString &text);
 
     void Form_QueryUnload();

@@ -29,14 +29,14 @@ QString SettingsStore::read(const QString &name, const QString &defaultValue) co
     return settings.value(key).toString();
 }
 
-QString SettingsStore::read(const QString &name, int defaultValue) const
+QString SettingsStore::read(const SettingKey &key) const
 {
-    return read(name, QString::number(defaultValue));
+    return read(QString::fromLatin1(key.storedName), QString::fromLatin1(key.defaultText));
 }
 
-QString SettingsStore::read(const QString &name, bool defaultValue) const
+void SettingsStore::write(const SettingKey &key, const QString &value)
 {
-    return read(name, defaultValue ? QStringLiteral("True") : QStringLiteral("False"));
+    write(QString::fromLatin1(key.storedName), value);
 }
 
 void SettingsStore::write(const QString &name, const QString &value)

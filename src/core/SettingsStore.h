@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SettingKeys.h"
+
 #include <QHash>
 #include <QString>
 
@@ -17,14 +19,14 @@ public:
     // The stored text, or the default when nothing is stored. A text that
     // could not be written is read as written. Creates nothing.
     QString read(const QString &name, const QString &defaultValue) const;
-    QString read(const QString &name, int defaultValue) const;
-    QString read(const QString &name, bool defaultValue) const;
+    QString read(const SettingKey &key) const;
 
     // Replaces the stored text and writes it to disk at once. When the file
     // cannot be written the text is kept in memory for as long as this
     // store lives, and the first such failure raises an AppError; later
     // ones are silent, so a typed pause does not report every keystroke.
     void write(const QString &name, const QString &value);
+    void write(const SettingKey &key, const QString &value);
 
 private:
     QString m_filePath;

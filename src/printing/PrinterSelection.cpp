@@ -23,7 +23,7 @@ QString PrinterSelection::FillPrinterList()
     }
     // The name finds the chosen printer wherever it now stands; a printer
     // that is gone selects nothing rather than whichever took its place.
-    const QString storedName = m_settings.read(PrinterNameSetting, QString());
+    const QString storedName = m_settings.read(SettingKeys::PrinterName);
     if (!storedName.isEmpty()) {
         const int at = m_combo.findText(storedName, Qt::MatchExactly);
         if (at < 0)
@@ -31,7 +31,7 @@ QString PrinterSelection::FillPrinterList()
         m_combo.setCurrentIndex(at);
         return QString();
     }
-    const QString stored = m_settings.read(QStringLiteral("Combo1"), QString());
+    const QString stored = m_settings.read(SettingKeys::PrinterPosition);
     if (stored.isEmpty()) {
         // Only shown: nothing is stored until the user chooses.
         const QSignalBlocker blocker(m_combo);

@@ -12,9 +12,6 @@ class PrinterSelection
 public:
     PrinterSelection(Printers &printers, SettingsStore &settings, QComboBox &combo);
 
-    // The setting that holds the chosen printer's name beside its index.
-    static inline const QString PrinterNameSetting = QStringLiteral("PrinterName");
-
     // Lists the printers in the system's order. A stored name selects that
     // printer, or nothing when it is gone: its name is returned then, empty
     // otherwise. Without one, the stored index is selected, which raises

@@ -16,8 +16,8 @@ FolderAdder::FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &
 void FolderAdder::run()
 {
     GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.Form1.PushButton7_Click "));
-    QString extension = QStringLiteral("htm");
-    guard.step(100, [&] { extension = m_settings.read(QStringLiteral("Extension"), extension); });
+    QString extension = QString::fromLatin1(SettingKeys::FolderExtension.defaultText);
+    guard.step(100, [&] { extension = m_settings.read(SettingKeys::FolderExtension); });
     QString typed;
     guard.step(102, [&] {
         typed = m_dialogs.inputBox(
@@ -27,17 +27,17 @@ void FolderAdder::run()
     });
     if (typed.isEmpty())
         return;
-    guard.step(106, [&] { m_settings.write(QStringLiteral("Extension"), typed); });
+    guard.step(106, [&] { m_settings.write(SettingKeys::FolderExtension, typed); });
 
     QString lastFolder;
-    guard.step(108, [&] { lastFolder = m_settings.read(QStringLiteral("LastFolder"), QString()); });
+    guard.step(108, [&] { lastFolder = m_settings.read(SettingKeys::LastFolder); });
     QString folder;
     guard.step(110, [&] {
         folder = m_dialogs.browseForFolder(QStringLiteral("Please select folder:"), lastFolder);
     });
     if (folder.isEmpty())
         return;
-    guard.step(114, [&] { m_settings.write(QStringLiteral("LastFolder"), folder); });
+    guard.step(114, [&] { m_settings.write(SettingKeys::LastFolder, folder); });
     // A print run may be going on: its hourglass must come back, not the arrow.
     int foundPointer = DefaultPointer;
     guard.step(116, [&] {

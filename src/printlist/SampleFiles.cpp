@@ -73,12 +73,12 @@ void SampleFiles::RecordSampleList()
     for (const QString &name : scan.ListFolderFiles(samplesFolder(), QStringLiteral("*.*")))
         paths.append(samplesFolder() + QLatin1Char('/') + name);
     const QString word = QString::fromLatin1(ScramblingWord);
-    m_settings.write(QStringLiteral("Snapshot"), ScrambleText(paths.join(QLatin1Char('|')), word));
+    m_settings.write(SettingKeys::SampleList, ScrambleText(paths.join(QLatin1Char('|')), word));
 }
 
 void SampleFiles::AddSampleFiles(PrintList &list)
 {
-    const QString recorded = UnscrambleText(m_settings.read(QStringLiteral("Snapshot"), false),
+    const QString recorded = UnscrambleText(m_settings.read(SettingKeys::SampleList),
                                             QString::fromLatin1(ScramblingWord));
     if (!recorded.isEmpty()) {
         for (const QString &part : recorded.split(QLatin1Char('|'))) {

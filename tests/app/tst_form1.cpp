@@ -247,9 +247,9 @@ void TestForm1::pauseTypedIsStoredAtEveryChange()
     test.form().Form_Load();
     control<QLineEdit>(test.form(), "Text2")->clear();
     QTest::keyClicks(control<QLineEdit>(test.form(), "Text2"), "12");
-    QCOMPARE(test.settings().read("Text2", 0), QStringLiteral("12"));
+    QCOMPARE(test.settings().read(SettingKeys::PauseSeconds), QStringLiteral("12"));
     QTest::keyClick(control<QLineEdit>(test.form(), "Text2"), Qt::Key_Backspace);
-    QCOMPARE(test.settings().read("Text2", 0), QStringLiteral("1"));
+    QCOMPARE(test.settings().read(SettingKeys::PauseSeconds), QStringLiteral("1"));
 }
 
 void TestForm1::unwritableSettingsAreReportedOnce()
@@ -269,7 +269,7 @@ void TestForm1::unwritableSettingsAreReportedOnce()
     QCOMPARE(messages.first().title, QStringLiteral("Application Error"));
     QVERIFY2(messages.first().text.contains("could not be written"),
              qPrintable(messages.first().text));
-    QCOMPARE(test.settings().read("Text2", 0), QStringLiteral("12"));
+    QCOMPARE(test.settings().read(SettingKeys::PauseSeconds), QStringLiteral("12"));
 }
 
 void TestForm1::skin_data()

@@ -20,36 +20,29 @@ private slots:
     void fileHoldsTheSectionAndKey();
 };
 
+// Every key of the program's table, with what a file without it reads.
+static const std::pair<SettingKey, const char *> KnownKeys[] = {
+    {SettingKeys::PrinterPosition, ""},    {SettingKeys::PrinterName, ""},
+    {SettingKeys::PauseSeconds, "0"},      {SettingKeys::SampleList, "False"},
+    {SettingKeys::FolderExtension, "htm"}, {SettingKeys::LastFolder, ""}};
+
 void TestSettingsStore::defaultsWhenAbsent_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("number 0") << "int"
-                              << "0";
-    QTest::newRow("boolean false") << "bool"
-                                   << "False";
-    QTest::newRow("text") << "text"
-                          << "htm";
-    QTest::newRow("empty text") << "empty"
-                                << "";
+    QTest::addColumn<int>("key");
+    for (int i = 0; i < int(std::size(KnownKeys)); ++i)
+        QTest::newRow(KnownKeys[i].first.storedName) << i;
 }
 
 void TestSettingsStore::defaultsWhenAbsent()
 {
-    QFETCH(QString, kind);
-    QFETCH(QString, expected);
+    QFETCH(int, key);
+    const auto &[setting, expected] = KnownKeys[key];
     QTemporaryDir dir;
-    const SettingsStore store(dir.filePath("Tarnwick.ini"));
-    QString value;
-    if (kind == "int")
-        value = store.read("Text2", 0);
-    else if (kind == "bool")
-        value = store.read("Snapshot", false);
-    else if (kind == "text")
-        value = store.read("Extension", QStringLiteral("htm"));
-    else
-        value = store.read("LastFolder", QString());
-    QCOMPARE(value, expected);
+    const QString path = dir.filePath("Tarnwick.ini");
+    QCOMPARE(SettingsStore(path).read(setting), QString::fromLatin1(expected));
+    // Files written before the table read the same: the key's stored name is kept.
+    SettingsStore(path).write(QString::fromLatin1(setting.storedName), "written");
+    QCOMPARE(SettingsStore(path).read(setting), QStringLiteral("written"));
 }
 
 void TestSettingsStore::readCreatesNothing()
@@ -87,7 +80,7 @@ void TestSettingsStore::valuesSurviveARestart()
         store.write("Text2", value);
     }
     const SettingsStore restarted(path);
-    QCOMPARE(restarted.read("Text2", 0), value);
+    QCOMPARE(restarted.read(SettingKeys::PauseSeconds), value);
 }
 
 void TestSettingsStore::writeReplacesAndKeepsOtherSettings()
@@ -121,13 +114,13 @@ void TestSettingsStore::failedWriteIsReportedOnceAndKeptInMemory()
         QVERIFY(error.description().contains(blockedPath));
     }
     // The program goes on with what it was given; later failures are silent.
-    QCOMPARE(store.read("Text2", 0), QStringLiteral("5"));
+    QCOMPARE(store.read(SettingKeys::PauseSeconds), QStringLiteral("5"));
     store.write("Text2", "12");
     store.write("Extension", "txt");
-    QCOMPARE(store.read("Text2", 0), QStringLiteral("12"));
+    QCOMPARE(store.read(SettingKeys::PauseSeconds), QStringLiteral("12"));
     QCOMPARE(store.read("Extension", QStringLiteral("htm")), QStringLiteral("txt"));
     // The next program start finds nothing of it.
-    QCOMPARE(SettingsStore(blockedPath).read("Text2", 0), QStringLiteral("0"));
+    QCOMPARE(SettingsStore(blockedPath).read(SettingKeys::PauseSeconds), QStringLiteral("0"));
 
     // An existing value that cannot be replaced stays on disk as it was.
     const QString path = dir.filePath("Tarnwick.ini");
@@ -140,8 +133,8 @@ void TestSettingsStore::failedWriteIsReportedOnceAndKeptInMemory()
         QFAIL("the write did not raise");
     } catch (const AppError &) {
     }
-    QCOMPARE(writable.read("Text2", 0), QStringLiteral("9"));
-    QVERIFY(SettingsStore(path).read("Text2", 0) != QStringLiteral("9"));
+    QCOMPARE(writable.read(SettingKeys::PauseSeconds), QStringLiteral("9"));
+    QVERIFY(SettingsStore(path).read(SettingKeys::PauseSeconds) != QStringLiteral("9"));
 }
 
 void TestSettingsStore::defaultPathHonoursXdgConfigHome()

@@ -1,0 +1,28 @@
+#pragma once
+
+// One remembered setting: the name it is stored under, kept from the
+// original program so that settings files written before read the same,
+// and the text read when the file holds none.
+struct SettingKey
+{
+    const char *storedName;
+    const char *defaultText;
+};
+
+// Every setting the program remembers, in one table.
+namespace SettingKeys {
+
+// The chosen printer's position in the printer box.
+inline constexpr SettingKey PrinterPosition{"Combo1", ""};
+// The chosen printer's name: it finds the printer wherever it now stands.
+inline constexpr SettingKey PrinterName{"PrinterName", ""};
+// The pause after each document, in seconds, as typed.
+inline constexpr SettingKey PauseSeconds{"Text2", "0"};
+// The sample files, recorded (scrambled) at the first start.
+inline constexpr SettingKey SampleList{"Snapshot", "False"};
+// The extension the folder command was given last.
+inline constexpr SettingKey FolderExtension{"Extension", "htm"};
+// The folder the folder command walked last.
+inline constexpr SettingKey LastFolder{"LastFolder", ""};
+
+} // namespace SettingKeys
