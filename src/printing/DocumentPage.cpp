@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "platform/BoundedWait.h"
 #include "printing/HiddenWebPage.h"
+#include "printing/LocalReadGuard.h"
 
 #include <QAuthenticator>
 #include <QPageLayout>
@@ -55,9 +56,9 @@ HiddenWebPage &DocumentPage::page()
         m_page = std::make_unique<HiddenWebPage>(&m_profile);
         m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-        // A local document loads the pictures and styles beside it, but its
-        // scripts may not read other local files into what is printed.
-        m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        // A local document loads the pictures and styles it names, wherever
+        // they lie, but its scripts may not read local files into the printout.
+        m_page->setUrlRequestInterceptor(new LocalReadGuard(m_page.get()));
         connect(m_page.get(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
             m_loadFinished = true;
             // A document that loaded stays loaded when it later tries to

@@ -481,20 +481,12 @@ void TestQuillmoorPrint::reportTellsWhatHappened()
     QVERIFY(closed.listen(QHostAddress::LocalHost));
     const QString refused = QStringLiteral("https://127.0.0.1:%1/").arg(closed.serverPort());
     closed.close();
-    // A server that answers a TLS handshake in plain text: the engine logs it.
-    QTcpServer plain;
-    QVERIFY(plain.listen(QHostAddress::LocalHost));
-    connect(&plain, &QTcpServer::newConnection, this, [&] {
-        while (QTcpSocket *socket = plain.nextPendingConnection()) {
-            socket->write("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
-            socket->disconnectFromHost();
-        }
-    });
     const QString reportPath = m_dir.filePath("told.jsonl");
     const Result result =
         runPrint({"--pdf-dir", m_dir.filePath("told-pdfs"), "--report", reportPath,
                   server.url("/slow.html"), server.url("/moved.html"), refused,
-                  QStringLiteral("https://127.0.0.1:%1/").arg(plain.serverPort())},
+                  // its failed TLS handshake is logged by the engine
+                  server.url("/landed.html").replace("http:", "https:")},
                  m_dir.filePath("no-scheduler.sock").toLocal8Bit());
     QCOMPARE(result.status, 1);
     const QList<QJsonObject> lines = report(reportPath);

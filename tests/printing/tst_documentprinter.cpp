@@ -314,14 +314,25 @@ void TestDocumentPrinter::localScriptsCannotReadOtherFiles()
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(QColor(200, 30, 90));
     QVERIFY(picture.save(m_dir.filePath("beside.png")));
-    const QString path = writePage(
-        "reader.htm", "<img src=beside.png width=64 height=48><h1>READERDOC</h1><p id=out></p>"
-                      "<script>var request = new XMLHttpRequest();"
-                      "try { request.open('GET', 'secret.txt', false); request.send();"
-                      "document.getElementById('out').textContent = request.responseText; }"
-                      "catch (e) { document.getElementById('out').textContent = 'REFUSED'; }"
-                      "fetch('secret.txt').then(r => r.text()).then(t => {"
-                      "document.body.append(t); });</script>");
+    // A style sheet in a folder above the page's, as generated documentation keeps them.
+    QVERIFY(QDir(m_dir.path()).mkpath("docs/library"));
+    QVERIFY(QDir(m_dir.path()).mkpath("docs/_static"));
+    QFile style(m_dir.filePath("docs/_static/theme.css"));
+    QVERIFY(style.open(QIODevice::WriteOnly));
+    style.write(".styled-away { display: none; }");
+    style.close();
+    QVERIFY(QFile::copy(m_dir.filePath("beside.png"), m_dir.filePath("docs/library/beside.png")));
+    QVERIFY(QFile::copy(m_dir.filePath("secret.txt"), m_dir.filePath("docs/library/secret.txt")));
+    const QString path =
+        writePage("docs/library/reader.htm",
+                  "<link rel=stylesheet href=../_static/theme.css><p class=styled-away>UNSTYLED</p>"
+                  "<img src=beside.png width=64 height=48><h1>READERDOC</h1><p id=out></p>"
+                  "<script>var request = new XMLHttpRequest();"
+                  "try { request.open('GET', 'secret.txt', false); request.send();"
+                  "document.getElementById('out').textContent = request.responseText; }"
+                  "catch (e) { document.getElementById('out').textContent = 'REFUSED'; }"
+                  "fetch('secret.txt').then(r => r.text()).then(t => {"
+                  "document.body.append(t); });</script>");
     ScriptedDialogs dialogs;
     RecordingPrinters printers;
     DocumentPrinter printer(dialogs, printers);
@@ -329,6 +340,7 @@ void TestDocumentPrinter::localScriptsCannotReadOtherFiles()
     const QString text = pdfText(rendered.pdf);
     QVERIFY2(text.contains("READERDOC") && text.contains("REFUSED"), qPrintable(text));
     QVERIFY2(!text.contains("SECRETTEXT"), qPrintable(text));
+    QVERIFY2(!text.contains("UNSTYLED"), "the style sheet above the page did not apply");
     // The picture beside the page is printed.
     QVERIFY(rendered.pdf.contains("/Subtype /Image"));
 }
@@ -837,21 +849,12 @@ void TestDocumentPrinter::failuresNameTheirCause()
     QVERIFY(closed.listen(QHostAddress::LocalHost));
     const quint16 closedPort = closed.serverPort();
     closed.close();
-    // A server that answers a TLS handshake in plain text.
-    QTcpServer plain;
-    QVERIFY(plain.listen(QHostAddress::LocalHost));
-    connect(&plain, &QTcpServer::newConnection, this, [&] {
-        while (QTcpSocket *socket = plain.nextPendingConnection()) {
-            socket->write("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
-            socket->disconnectFromHost();
-        }
-    });
 
     QString entry;
     if (kind == "refused")
         entry = QStringLiteral("http://127.0.0.1:%1/a.html").arg(closedPort);
     else if (kind == "tls")
-        entry = QStringLiteral("https://127.0.0.1:%1/a.html").arg(plain.serverPort());
+        entry = server.url("/login.html").replace("http:", "https:");
     else if (kind == "login")
         entry = server.url("/login.html");
     else if (kind == "download")

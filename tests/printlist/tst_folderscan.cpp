@@ -25,6 +25,18 @@ static bool runningAsNobody()
 
 using A = FileAttribute;
 
+// Walks the real tree below root as the folder command does: the entries it adds.
+static QStringList walkTree(FolderScan &scan, Dialogs &dialogs, const QString &root,
+                            const QString &pattern)
+{
+    QStringList folders{root + "/"};
+    scan.GetSubDirectories2016(folders, true);
+    PrintList list;
+    GuardedRoutine guard(dialogs, "in test ");
+    scan.appendFolderFiles(folders, pattern, list, guard);
+    return listEntries(list);
+}
+
 class TestFolderScan : public QObject
 {
     Q_OBJECT
@@ -255,12 +267,7 @@ void TestFolderScan::folderReachedTwiceIsWalkedTwice()
     ScriptedDialogs dialogs;
     PosixFileSystem fs;
     FolderScan scan(dialogs, fs);
-    QStringList folders{root + "/"};
-    scan.GetSubDirectories2016(folders, true);
-    PrintList list;
-    GuardedRoutine guard(dialogs, "in test ");
-    scan.appendFolderFiles(folders, "*.htm", list, guard);
-    QCOMPARE(relativeTo(root, listEntries(list)),
+    QCOMPARE(relativeTo(root, walkTree(scan, dialogs, root, "*.htm")),
              QStringList({"alias/r.htm", "real/r.htm", "alias/Deep/d.htm", "real/Deep/d.htm"}));
 }
 
@@ -275,12 +282,8 @@ void TestFolderScan::pathsLongerThanTheOldLimitAreWalked()
     ScriptedDialogs dialogs;
     PosixFileSystem fs;
     FolderScan scan(dialogs, fs);
-    QStringList folders{root + "/"};
-    scan.GetSubDirectories2016(folders, true);
-    PrintList list;
-    GuardedRoutine guard(dialogs, "in test ");
-    scan.appendFolderFiles(folders, "*.htm", list, guard);
-    QCOMPARE(relativeTo(root, listEntries(list)), QStringList({deep + "/deep.htm"}));
+    QCOMPARE(relativeTo(root, walkTree(scan, dialogs, root, "*.htm")),
+             QStringList({deep + "/deep.htm"}));
 }
 
 void TestFolderScan::hiddenReasonsAreNamed_data()
@@ -312,13 +315,9 @@ void TestFolderScan::hiddenReasonsAreNamed()
     ScriptedDialogs dialogs;
     PosixFileSystem fs;
     FolderScan scan(dialogs, fs);
-    QStringList folders{root + "/"};
-    scan.GetSubDirectories2016(folders, true);
-    PrintList list;
-    GuardedRoutine guard(dialogs, "in test ");
-    scan.appendFolderFiles(folders, "*.htm", list, guard);
+    const QStringList entries = walkTree(scan, dialogs, root, "*.htm");
     ::unlink(bad.constData());
-    QVERIFY(listEntries(list).contains(root + "/A/a.htm"));
+    QVERIFY(entries.contains(root + "/A/a.htm"));
     QCOMPARE(scan.leftOut().size(), 1);
     const QString path = scan.leftOut().first().path;
     QVERIFY2(path.startsWith(root + "/" + leftOutPath), qPrintable(path));

@@ -43,7 +43,17 @@ QString TestWebServer::url(const QByteArray &path) const
 
 void TestWebServer::serve(QTcpSocket *socket)
 {
-    if (socket->property("served").toBool() || !socket->canReadLine())
+    if (socket->property("served").toBool())
+        return;
+    // A TLS handshake (an https address to this plain server) gets plain
+    // text, as a misconfigured server answers: the handshake fails at once.
+    if (socket->peek(1) == QByteArray(1, '\x16')) {
+        socket->setProperty("served", true);
+        socket->write("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    if (!socket->canReadLine())
         return;
     const QList<QByteArray> requestLine = socket->readLine().split(' ');
     if (requestLine.size() < 2)

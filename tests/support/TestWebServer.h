@@ -8,7 +8,8 @@
 #include <QTcpSocket>
 
 // A web server on 127.0.0.1 for the tests and benchmarks: each path is
-// served as its reply says, including the ways real servers misbehave.
+// served as its reply says, including the ways real servers misbehave. It
+// speaks no TLS: an https address to it fails its handshake at once.
 class TestWebServer : public QObject
 {
     Q_OBJECT
