@@ -4,10 +4,11 @@
 // usage: bench_folderscan [FOLDERS [FILES_PER_FOLDER]]   (default 5000 20)
 
 #include "SilentDialogs.h"
+#include "app/PrintListView.h"
 #include "core/GuardedRoutine.h"
 #include "platform/PosixFileSystem.h"
 #include "printlist/FolderScan.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,7 +46,8 @@ int main(int argc, char *argv[])
 
     SilentDialogs dialogs;
     PosixFileSystem fileSystem;
-    PrintList list;
+    PrintListModel entries;
+    PrintListView list(entries);
     list.addColumn("HTML File(s)");
     list.show();
     QElapsedTimer timer;
@@ -54,7 +56,7 @@ int main(int argc, char *argv[])
     QStringList collection{root + "/"};
     scan.GetSubDirectories2016(collection, true);
     GuardedRoutine guard(dialogs, "in bench ");
-    scan.appendFolderFiles(collection, "*.*", list, guard);
+    scan.appendFolderFiles(collection, "*.*", entries, guard);
     QCoreApplication::processEvents();
     const double seconds = timer.elapsed() / 1000.0;
 
@@ -66,9 +68,9 @@ int main(int argc, char *argv[])
     const double findSeconds = findTimer.elapsed() / 1000.0;
 
     std::printf("folders: %d, files: %d, entries added: %d\n", int(made.size()), total,
-                list.EntryCount());
+                entries.entryCount());
     std::printf("scan: %.2f s, %.0f files per second\n", seconds, total / seconds);
     std::printf("find | wc -l: %.3f s (%s files), ratio %.1f\n", findSeconds,
                 find.readAll().trimmed().constData(), seconds / findSeconds);
-    return list.EntryCount() == total ? 0 : 1;
+    return entries.entryCount() == total ? 0 : 1;
 }

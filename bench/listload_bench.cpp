@@ -4,9 +4,10 @@
 // usage: bench_listload [N]   (default 1000000)
 
 #include "SilentDialogs.h"
+#include "app/PrintListView.h"
 #include "platform/PosixFileSystem.h"
 #include "printlist/ListFileLoader.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -51,13 +52,14 @@ int main(int argc, char *argv[])
 
     SilentDialogs dialogs;
     PosixFileSystem fileSystem;
-    PrintList list;
+    PrintListModel entries;
+    PrintListView list(entries);
     list.addColumn("HTML File(s)");
     list.resize(456, 169);
     list.show();
     QElapsedTimer timer;
     timer.start();
-    ListFileLoader(dialogs, fileSystem, list, {[] { return int(DefaultPointer); }, [](int) {}})
+    ListFileLoader(dialogs, fileSystem, entries, {[] { return int(DefaultPointer); }, [](int) {}})
         .ReadListFile(path);
     QCoreApplication::processEvents(); // the view lays out the new rows
     const double seconds = timer.elapsed() / 1000.0;
@@ -69,10 +71,10 @@ int main(int argc, char *argv[])
     wc.waitForFinished(-1);
     const double wcSeconds = wcTimer.elapsed() / 1000.0;
 
-    std::printf("lines: %d (entries in the list: %d)\n", lines, list.EntryCount());
+    std::printf("lines: %d (entries in the list: %d)\n", lines, entries.entryCount());
     std::printf("load into the list: %.2f s\n", seconds);
     std::printf("wc -l: %.3f s (ratio %.0f)\n", wcSeconds, seconds / wcSeconds);
     std::printf("peak memory: %.0f MiB (%.0f MiB before loading)\n", peakKb() / 1024.0,
                 baseline / 1024.0);
-    return list.EntryCount() == lines ? 0 : 1;
+    return entries.entryCount() == lines ? 0 : 1;
 }

@@ -12,8 +12,8 @@
 #include "support/ProcessTree.h"
 #include "support/TestWebServer.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <cstdio>
@@ -41,7 +41,7 @@ double mib(long kb)
 int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_mixedrun QUEUE\n");
         return 2;

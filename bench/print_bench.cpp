@@ -10,10 +10,10 @@
 #include "platform/CupsPrinters.h"
 #include "printing/DocumentPrinter.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTcpServer>
@@ -127,7 +127,7 @@ long peakMemoryKb()
 int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_print QUEUE [N [FOLDER]]\n");
         return 2;

@@ -1,9 +1,9 @@
 #include "app/Form1.h"
+#include "app/QtDialogs.h"
 #include "core/SettingsStore.h"
 #include "platform/CupsPrinters.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/QtDesktopOpener.h"
-#include "platform/QtDialogs.h"
 #include "platform/Sleep.h"
 #include "platform/WebEngineProcesses.h"
 

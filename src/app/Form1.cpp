@@ -2,7 +2,10 @@
 
 #include "app/ApplicationTitle.h"
 #include "app/HelpTexts.h"
+#include "app/ListDragger.h"
 #include "app/PictureButton.h"
+#include "app/PrintListView.h"
+#include "app/PrinterSelection.h"
 #include "core/AppError.h"
 #include "core/Dialogs.h"
 #include "core/GuardedRoutine.h"
@@ -13,14 +16,12 @@
 #include "platform/FileSystem.h"
 #include "printing/DocumentPrinter.h"
 #include "printing/PrintRun.h"
-#include "printing/PrinterSelection.h"
 #include "printlist/DroppedFilesAdder.h"
 #include "printlist/FolderAdder.h"
-#include "printlist/ListDragger.h"
 #include "printlist/ListEditor.h"
 #include "printlist/ListFileLoader.h"
 #include "printlist/LocalFileAdder.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 #include "printlist/RemoteUrlAdder.h"
 #include "printlist/SampleFiles.h"
 
@@ -60,6 +61,7 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_services(services), m_customPointer(Qt::PointingHandCursor),
+      m_entries(new PrintListModel(this)),
       m_documentPrinter(new DocumentPrinter(services.dialogs, services.printers, this))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -74,14 +76,15 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
     ListView1->setFocus();
     m_printRun = std::make_unique<PrintRun>(
         services.dialogs, services.printers, *m_documentPrinter, services.sleep,
-        PrintRun::Window{[this] { return ListView1->EntryCount(); },
-                         [this](int position) { return ListView1->EntryText(position); },
+        PrintRun::Window{[this] { return m_entries->entryCount(); },
+                         [this](int position) { return m_entries->entryText(position); },
                          [this] { return Combo1->currentText(); }, [this] { return Text2->text(); },
                          [this](int percent) { ProgressBar1->setValue(percent); },
                          [this](const QString &text) { ProgressBar1->setFormat(text); },
                          [this](int code) { setPointerCode(code); }});
-    m_listEditor = std::make_unique<ListEditor>(services.dialogs, *ListView1,
-                                                [this] { return m_pointerCode == Hourglass; });
+    m_listEditor = std::make_unique<ListEditor>(
+        services.dialogs, *m_entries, [this] { return m_pointerCode == Hourglass; },
+        [this] { ListView1->setFocus(); });
     m_listDragger = std::make_unique<ListDragger>(
         *ListView1, ListDragger::Window{[this] { return m_pointerCode; },
                                         [this](int code) { setPointerCode(code); },
@@ -114,7 +117,7 @@ void Form1::createControls()
     PushButton1 =
         button("PushButton1", QStringLiteral("Help"), twipsRect(120, 120, 7800, 405), this);
 
-    ListView1 = new PrintList(this);
+    ListView1 = new PrintListView(*m_entries, this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setFont(arialBold(9));
     ListView1->setGeometry(twipsRect(120, 630, 6840, 2535));
@@ -184,14 +187,14 @@ void Form1::createControls()
 
 void Form1::connectListEvents()
 {
-    connect(ListView1, &PrintList::mouseDown, this, [this] { m_listDragger->mouseDown(); });
-    connect(ListView1, &PrintList::itemClick, this, [this] { m_listDragger->itemClick(); });
-    connect(ListView1, &PrintList::mouseMoved, this,
+    connect(ListView1, &PrintListView::mouseDown, this, [this] { m_listDragger->mouseDown(); });
+    connect(ListView1, &PrintListView::itemClick, this, [this] { m_listDragger->itemClick(); });
+    connect(ListView1, &PrintListView::mouseMoved, this,
             [this](const QPoint &point) { m_listDragger->mouseMove(point); });
-    connect(ListView1, &PrintList::mouseUp, this, [this] { m_listDragger->mouseUp(); });
-    connect(ListView1, &PrintList::keyDown, this, &Form1::ListView1_KeyDown);
-    connect(ListView1, &PrintList::doubleClick, this, &Form1::ListView1_DblClick);
-    connect(ListView1, &PrintList::filesDropped, this, &Form1::ListView1_OLEDragDrop);
+    connect(ListView1, &PrintListView::mouseUp, this, [this] { m_listDragger->mouseUp(); });
+    connect(ListView1, &PrintListView::keyDown, this, &Form1::ListView1_KeyDown);
+    connect(ListView1, &PrintListView::doubleClick, this, &Form1::ListView1_DblClick);
+    connect(ListView1, &PrintListView::filesDropped, this, &Form1::ListView1_OLEDragDrop);
 }
 
 void Form1::watchPointerMoves()
@@ -288,7 +291,7 @@ void Form1::fillPrinterBox()
 
 void Form1::addStartEntries(const QStringList &entries)
 {
-    RemoteUrlAdder adder(m_services.dialogs, *ListView1);
+    RemoteUrlAdder adder(m_services.dialogs, *m_entries);
     for (const QString &entry : entries)
         adder.add(entry);
 }
@@ -349,7 +352,7 @@ void Form1::PushButton10_Click()
 {
     GuardedRoutine guard(m_services.dialogs,
                          QStringLiteral("in Lumbra2021/08/31.Form1.PushButton10_Click "));
-    guard.step(100, [&] { sampleFiles().AddSampleFiles(*ListView1); });
+    guard.step(100, [&] { sampleFiles().AddSampleFiles(*m_entries); });
 }
 
 void Form1::PushButton_MouseMove()
@@ -402,17 +405,17 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
 void Form1::PushButton2_Click()
 {
-    RemoteUrlAdder(m_services.dialogs, *ListView1).run();
+    RemoteUrlAdder(m_services.dialogs, *m_entries).run();
 }
 
 void Form1::PushButton3_Click()
 {
-    LocalFileAdder(m_services.dialogs, *ListView1).run();
+    LocalFileAdder(m_services.dialogs, *m_entries).run();
 }
 
 void Form1::PushButton5_Click()
 {
-    ListFileLoader(m_services.dialogs, m_services.fileSystem, *ListView1, windowPointer()).run();
+    ListFileLoader(m_services.dialogs, m_services.fileSystem, *m_entries, windowPointer()).run();
 }
 
 void Form1::PushButton4_Click()
@@ -427,7 +430,7 @@ void Form1::PushButton6_Click()
 
 void Form1::PushButton7_Click()
 {
-    FolderAdder(m_services.dialogs, m_services.settings, m_services.fileSystem, *ListView1,
+    FolderAdder(m_services.dialogs, m_services.settings, m_services.fileSystem, *m_entries,
                 windowPointer())
         .run();
 }
@@ -468,7 +471,7 @@ void Form1::Text2_Change()
 
 void Form1::ListView1_OLEDragDrop(const QStringList &paths)
 {
-    DroppedFilesAdder(m_services.dialogs, m_services.fileSystem, *ListView1).add(paths);
+    DroppedFilesAdder(m_services.dialogs, m_services.fileSystem, *m_entries).add(paths);
 }
 
 void Form1::storeSetting(const SettingKey &key, const QString &value)

@@ -15,7 +15,8 @@ class DocumentPrinter;
 class FileSystem;
 class ListDragger;
 class ListEditor;
-class PrintList;
+class PrintListModel;
+class PrintListView;
 class PrintRun;
 class SampleFiles;
 class Printers;
@@ -119,7 +120,7 @@ private:
     void connectListEvents();
     void setTabOrder();
 
-    PrintList *ListView1;
+    PrintListView *ListView1;
     QPushButton *PushButton1;
     QPushButton *PushButton2;
     QPushButton *PushButton3;
@@ -141,6 +142,7 @@ private:
     int m_pointerCode = DefaultPointer;
     QCursor m_customPointer;
     bool m_closing = false;
+    PrintListModel *m_entries;
     DocumentPrinter *m_documentPrinter;
     std::unique_ptr<PrintRun> m_printRun;
     std::unique_ptr<ListEditor> m_listEditor;

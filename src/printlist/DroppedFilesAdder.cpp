@@ -2,9 +2,9 @@
 
 #include "core/GuardedRoutine.h"
 #include "printlist/FolderScan.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 
-DroppedFilesAdder::DroppedFilesAdder(Dialogs &dialogs, FileSystem &fileSystem, PrintList &list)
+DroppedFilesAdder::DroppedFilesAdder(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list)
     : m_dialogs(dialogs), m_fileSystem(fileSystem), m_list(list)
 {}
 
@@ -20,7 +20,7 @@ void DroppedFilesAdder::add(const QStringList &droppedPaths)
                    (m_fileSystem.attributes(dropped) & 16) != 0;
         });
         if (!folder) {
-            guard.step(104, [&] { m_list.AppendEntry(dropped); });
+            guard.step(104, [&] { m_list.appendEntry(dropped); });
             continue;
         }
         FolderScan scan(m_dialogs, m_fileSystem);

@@ -4,19 +4,19 @@
 
 class Dialogs;
 class FileSystem;
-class PrintList;
+class PrintListModel;
 
 // Files and folders dropped on the list: a file is appended as handed
 // over, a folder adds every file of its tree.
 class DroppedFilesAdder
 {
 public:
-    DroppedFilesAdder(Dialogs &dialogs, FileSystem &fileSystem, PrintList &list);
+    DroppedFilesAdder(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list);
 
     void add(const QStringList &droppedPaths);
 
 private:
     Dialogs &m_dialogs;
     FileSystem &m_fileSystem;
-    PrintList &m_list;
+    PrintListModel &m_list;
 };

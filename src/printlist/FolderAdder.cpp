@@ -5,10 +5,10 @@
 #include "core/PointerCode.h"
 #include "core/SettingsStore.h"
 #include "printlist/FolderScan.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 
 FolderAdder::FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &fileSystem,
-                         PrintList &list, PointerAccess pointer)
+                         PrintListModel &list, PointerAccess pointer)
     : m_dialogs(dialogs), m_settings(settings), m_fileSystem(fileSystem), m_list(list),
       m_pointer(std::move(pointer))
 {}

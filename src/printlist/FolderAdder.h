@@ -4,7 +4,7 @@
 
 class Dialogs;
 class FileSystem;
-class PrintList;
+class PrintListModel;
 class SettingsStore;
 
 // "Add All HTML Files In Folder": asks for an extension and a folder and
@@ -12,8 +12,8 @@ class SettingsStore;
 class FolderAdder
 {
 public:
-    FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &fileSystem, PrintList &list,
-                PointerAccess pointer);
+    FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &fileSystem,
+                PrintListModel &list, PointerAccess pointer);
 
     void run();
 
@@ -21,6 +21,6 @@ private:
     Dialogs &m_dialogs;
     SettingsStore &m_settings;
     FileSystem &m_fileSystem;
-    PrintList &m_list;
+    PrintListModel &m_list;
     PointerAccess m_pointer;
 };

@@ -3,7 +3,7 @@
 #include "core/AppError.h"
 #include "core/GuardedRoutine.h"
 #include "core/PathUtils.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -207,10 +207,10 @@ QStringList FolderScan::ListFolderFiles(const QString &folder, const QString &pa
 }
 
 void FolderScan::appendFolderFiles(const QStringList &folders, const QString &pattern,
-                                   PrintList &list, GuardedRoutine &guard)
+                                   PrintListModel &list, GuardedRoutine &guard)
 {
     forEachFolderFile(folders, pattern, guard, [&](const QString &path) {
-        guard.step(138, [&] { list.AppendEntry(path); });
+        guard.step(138, [&] { list.appendEntry(path); });
     });
 }
 

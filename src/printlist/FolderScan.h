@@ -9,7 +9,7 @@
 
 class Dialogs;
 class GuardedRoutine;
-class PrintList;
+class PrintListModel;
 
 // The folder walk shared by "Add All HTML Files In Folder", dropped folders
 // and the samples: collects a folder tree breadth first and lists the files
@@ -35,7 +35,7 @@ public:
     // leaving out names that start with "~" and files that are exactly
     // hidden and archive (34). A failing step is reported through the
     // caller's guard and the loop goes on.
-    void appendFolderFiles(const QStringList &folders, const QString &pattern, PrintList &list,
+    void appendFolderFiles(const QStringList &folders, const QString &pattern, PrintListModel &list,
                            GuardedRoutine &guard);
 
     // The same files as paths, for a caller without a print list.

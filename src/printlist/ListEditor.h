@@ -3,14 +3,16 @@
 #include <functional>
 
 class Dialogs;
-class PrintList;
+class PrintListModel;
 
 // "Move Up", "Move Down", "Clear List", the Delete key and double-click
 // removal. None of them acts while the main window shows the hourglass.
 class ListEditor
 {
 public:
-    ListEditor(Dialogs &dialogs, PrintList &list, std::function<bool()> busy);
+    // focusList hands the keyboard back to the list after a move.
+    ListEditor(Dialogs &dialogs, PrintListModel &list, std::function<bool()> busy,
+               std::function<void()> focusList);
 
     void moveUp();
     void moveDown();
@@ -23,6 +25,7 @@ private:
     int selectedPosition() const;
 
     Dialogs &m_dialogs;
-    PrintList &m_list;
+    PrintListModel &m_list;
     std::function<bool()> m_busy;
+    std::function<void()> m_focusList;
 };

@@ -6,12 +6,12 @@
 #include "core/PointerCode.h"
 #include "platform/FileSystem.h"
 #include "printlist/ListFileText.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-ListFileLoader::ListFileLoader(Dialogs &dialogs, FileSystem &fileSystem, PrintList &list,
+ListFileLoader::ListFileLoader(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list,
                                PointerAccess pointer)
     : m_dialogs(dialogs), m_fileSystem(fileSystem), m_list(list), m_pointer(std::move(pointer))
 {}
@@ -60,7 +60,7 @@ void ListFileLoader::ReadListFile(const QString &path)
     QElapsedTimer sinceYield;
     sinceYield.start();
     while (!text.atEnd()) {
-        m_list.AppendEntries(text.nextEntries(4096));
+        m_list.appendEntries(text.nextEntries(4096));
         if (sinceYield.elapsed() >= 50) {
             QCoreApplication::processEvents();
             sinceYield.restart();

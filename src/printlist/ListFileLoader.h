@@ -6,7 +6,7 @@
 
 class Dialogs;
 class FileSystem;
-class PrintList;
+class PrintListModel;
 
 // "Load List From Text File": every line of each chosen list file becomes
 // one entry, in file order and in the order the files were chosen.
@@ -14,7 +14,7 @@ class ListFileLoader
 {
 public:
     // The pointer is the hourglass while the files are read, then the one it found.
-    ListFileLoader(Dialogs &dialogs, FileSystem &fileSystem, PrintList &list,
+    ListFileLoader(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list,
                    PointerAccess pointer);
 
     void run();
@@ -27,6 +27,6 @@ public:
 private:
     Dialogs &m_dialogs;
     FileSystem &m_fileSystem;
-    PrintList &m_list;
+    PrintListModel &m_list;
     PointerAccess m_pointer;
 };

@@ -4,9 +4,10 @@
 #include "core/Dialogs.h"
 #include "core/GuardedRoutine.h"
 #include "core/PathUtils.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 
-LocalFileAdder::LocalFileAdder(Dialogs &dialogs, PrintList &list) : m_dialogs(dialogs), m_list(list)
+LocalFileAdder::LocalFileAdder(Dialogs &dialogs, PrintListModel &list)
+    : m_dialogs(dialogs), m_list(list)
 {}
 
 void LocalFileAdder::run()
@@ -41,12 +42,12 @@ void LocalFileAdder::run()
     const QStringList pieces = answer.split(QChar(0));
     if (pieces.size() == 1) {
         // A single path is taken exactly as the dialog gave it.
-        guard.step(116, [&] { m_list.AppendEntry(pieces.first()); });
+        guard.step(116, [&] { m_list.appendEntry(pieces.first()); });
         return;
     }
     for (qsizetype i = 1; i < pieces.size(); ++i) {
         guard.step(122, [&] {
-            m_list.AppendEntry(CleanPath(pieces.first() + QLatin1Char('/') + pieces.at(i)));
+            m_list.appendEntry(CleanPath(pieces.first() + QLatin1Char('/') + pieces.at(i)));
         });
     }
 }

@@ -1,18 +1,18 @@
 #pragma once
 
 class Dialogs;
-class PrintList;
+class PrintListModel;
 
 // "Add Local HTML File(s)": appends the full path of each file chosen in
 // the open-file dialog.
 class LocalFileAdder
 {
 public:
-    LocalFileAdder(Dialogs &dialogs, PrintList &list);
+    LocalFileAdder(Dialogs &dialogs, PrintListModel &list);
 
     void run();
 
 private:
     Dialogs &m_dialogs;
-    PrintList &m_list;
+    PrintListModel &m_list;
 };

@@ -1,6 +1,8 @@
 #include "printlist/PrintListModel.h"
 
-PrintListModel::PrintListModel(QObject *parent) : QAbstractListModel(parent) {}
+#include "core/AppError.h"
+
+PrintListModel::PrintListModel(QObject *parent) : QAbstractListModel(parent), m_selection(this) {}
 
 int PrintListModel::rowCount(const QModelIndex &parent) const
 {
@@ -36,45 +38,81 @@ void PrintListModel::addColumn(const QString &headerText)
     endInsertColumns();
 }
 
-void PrintListModel::append(const QString &text)
+int PrintListModel::checkedRow(int position, int count) const
 {
-    insert(int(m_texts.size()), text);
+    if (position < 1 || position > count)
+        throw AppError(AppError::IndexOutOfBounds, QStringLiteral("Index out of bounds"));
+    return position - 1;
 }
 
-void PrintListModel::append(const QStringList &texts)
+void PrintListModel::appendEntry(const QString &text)
+{
+    insertEntry(entryCount() + 1, text);
+}
+
+void PrintListModel::appendEntries(const QStringList &texts)
 {
     if (texts.isEmpty())
         return;
-    const int first = int(m_texts.size());
+    const int first = entryCount();
     beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
     m_texts.append(texts);
     endInsertRows();
 }
 
-void PrintListModel::insert(int row, const QString &text)
+void PrintListModel::insertEntry(int position, const QString &text)
 {
+    const int row = checkedRow(position, entryCount() + 1);
     beginInsertRows(QModelIndex(), row, row);
     m_texts.insert(row, text);
     endInsertRows();
 }
 
-void PrintListModel::setText(int row, const QString &text)
+QString PrintListModel::entryText(int position) const
 {
+    return m_texts.at(checkedRow(position, entryCount()));
+}
+
+void PrintListModel::setEntryText(int position, const QString &text)
+{
+    const int row = checkedRow(position, entryCount());
     m_texts[row] = text;
     const QModelIndex changed = index(row, 0);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
-void PrintListModel::remove(int row)
+void PrintListModel::removeEntry(int position)
 {
+    const int row = checkedRow(position, entryCount());
     beginRemoveRows(QModelIndex(), row, row);
     m_texts.removeAt(row);
     endRemoveRows();
 }
 
-void PrintListModel::clear()
+void PrintListModel::clearEntries()
 {
     beginResetModel();
     m_texts.clear();
     endResetModel();
+}
+
+std::optional<ListEntry> PrintListModel::selectedEntry() const
+{
+    const QModelIndexList rows = m_selection.selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    const int row = rows.first().row();
+    return ListEntry{row + 1, m_texts.at(row)};
+}
+
+void PrintListModel::selectEntry(int position)
+{
+    const QModelIndex selected = index(checkedRow(position, entryCount()), 0);
+    m_selection.setCurrentIndex(selected,
+                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void PrintListModel::revealEntry(int position)
+{
+    emit revealRequested(index(checkedRow(position, entryCount()), 0));
 }

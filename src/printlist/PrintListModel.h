@@ -1,9 +1,21 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QItemSelectionModel>
 #include <QStringList>
+#include <optional>
 
-// The entries of the print list: texts in display order, nothing else.
+// One entry of the print list: its 1-based position and its text.
+struct ListEntry
+{
+    int position;
+    QString text;
+    bool operator==(const ListEntry &) const = default;
+};
+
+// The entries of the print list in display order, and the one selected.
+// Positions are 1-based; a position out of range raises AppError 35600.
+// A view shows it through model() and selectionModel().
 class PrintListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -17,18 +29,33 @@ public:
 
     // Adds the one column; the list shows no rows before it exists.
     void addColumn(const QString &headerText);
+    QItemSelectionModel *selectionModel() { return &m_selection; }
 
-    // Row operations take 0-based rows the caller has checked.
-    const QString &text(int row) const { return m_texts.at(row); }
-    void append(const QString &text);
-    void append(const QStringList &texts);
-    void insert(int row, const QString &text);
-    void setText(int row, const QString &text);
-    void remove(int row);
-    void clear();
+    void appendEntry(const QString &text);
+    // Appends several entries at once, as appendEntry would one by one.
+    void appendEntries(const QStringList &texts);
+    void insertEntry(int position, const QString &text);
+    int entryCount() const { return int(m_texts.size()); }
+    QString entryText(int position) const;
+    void setEntryText(int position, const QString &text);
+    void removeEntry(int position);
+    void clearEntries();
+    // Case-sensitive, untrimmed comparison with every entry.
+    bool containsEntry(const QString &text) const { return m_texts.contains(text); }
+
+    std::optional<ListEntry> selectedEntry() const;
+    void selectEntry(int position);
+    // Asks the views to scroll the entry into sight.
+    void revealEntry(int position);
+
+signals:
+    void revealRequested(const QModelIndex &index);
 
 private:
+    int checkedRow(int position, int count) const;
+
     QStringList m_texts;
     QString m_header;
     bool m_hasColumn = false;
+    QItemSelectionModel m_selection;
 };

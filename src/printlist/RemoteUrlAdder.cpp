@@ -2,9 +2,10 @@
 
 #include "core/Dialogs.h"
 #include "core/GuardedRoutine.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 
-RemoteUrlAdder::RemoteUrlAdder(Dialogs &dialogs, PrintList &list) : m_dialogs(dialogs), m_list(list)
+RemoteUrlAdder::RemoteUrlAdder(Dialogs &dialogs, PrintListModel &list)
+    : m_dialogs(dialogs), m_list(list)
 {}
 
 void RemoteUrlAdder::run()
@@ -24,5 +25,5 @@ void RemoteUrlAdder::add(const QString &text)
 {
     // Taken as typed: no trimming, no check of its form.
     if (!text.isEmpty())
-        m_list.AppendEntry(text);
+        m_list.appendEntry(text);
 }

@@ -3,13 +3,13 @@
 #include <QString>
 
 class Dialogs;
-class PrintList;
+class PrintListModel;
 
 // "Add Remote URL": asks for one address and appends it exactly as typed.
 class RemoteUrlAdder
 {
 public:
-    RemoteUrlAdder(Dialogs &dialogs, PrintList &list);
+    RemoteUrlAdder(Dialogs &dialogs, PrintListModel &list);
 
     void run();
 
@@ -18,5 +18,5 @@ public:
 
 private:
     Dialogs &m_dialogs;
-    PrintList &m_list;
+    PrintListModel &m_list;
 };

@@ -5,7 +5,7 @@
 #include "core/SettingsStore.h"
 #include "platform/DesktopOpener.h"
 #include "printlist/FolderScan.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,14 +76,14 @@ void SampleFiles::RecordSampleList()
     m_settings.write(SettingKeys::SampleList, ScrambleText(paths.join(QLatin1Char('|')), word));
 }
 
-void SampleFiles::AddSampleFiles(PrintList &list)
+void SampleFiles::AddSampleFiles(PrintListModel &list)
 {
     const QString recorded = UnscrambleText(m_settings.read(SettingKeys::SampleList),
                                             QString::fromLatin1(ScramblingWord));
     if (!recorded.isEmpty()) {
         for (const QString &part : recorded.split(QLatin1Char('|'))) {
-            if (m_fileSystem.exists(part) && !list.ContainsEntry(part))
-                list.AppendEntry(part);
+            if (m_fileSystem.exists(part) && !list.containsEntry(part))
+                list.appendEntry(part);
         }
     }
     const Dialogs::Answer answer = m_dialogs.messageBox(

@@ -1,8 +1,9 @@
 #include "app/Form1.h"
-#include "printlist/PrintList.h"
+#include "app/PrintListView.h"
+#include "printlist/PrintListModel.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
-#include "support/TestTrees.h"
+#include "support/ListEntries.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QComboBox>
@@ -141,7 +142,7 @@ void TestForm1::fonts()
         QCOMPARE(button->font().pointSizeF(), 11.25);
         QVERIFY(button->font().bold());
     }
-    for (QWidget *widget : {static_cast<QWidget *>(control<PrintList>(form, "ListView1")),
+    for (QWidget *widget : {static_cast<QWidget *>(control<PrintListView>(form, "ListView1")),
                             static_cast<QWidget *>(control<QGroupBox>(form, "Frame1")),
                             static_cast<QWidget *>(control<QComboBox>(form, "Combo1")),
                             static_cast<QWidget *>(control<QLineEdit>(form, "Text2"))}) {
@@ -150,7 +151,7 @@ void TestForm1::fonts()
         QVERIFY(widget->font().bold());
     }
     // fontconfig must give real Arial metrics, not a fallback face.
-    QCOMPARE(QFontInfo(control<PrintList>(form, "ListView1")->font()).family(),
+    QCOMPARE(QFontInfo(control<PrintListView>(form, "ListView1")->font()).family(),
              QStringLiteral("Liberation Sans"));
 }
 
@@ -183,7 +184,7 @@ void TestForm1::tabOrderStartsAtTheList()
     FormFixture test;
     Form1 &form = test.form();
     const QList<QWidget *> expected = {
-        control<PrintList>(form, "ListView1"),     control<QPushButton>(form, "PushButton3"),
+        control<PrintListView>(form, "ListView1"), control<QPushButton>(form, "PushButton3"),
         control<QPushButton>(form, "PushButton5"), control<QPushButton>(form, "PushButton7"),
         control<QPushButton>(form, "PushButton8"), control<QPushButton>(form, "PushButton1"),
         control<QComboBox>(form, "Combo1"),        control<QPushButton>(form, "PushButton2"),
@@ -191,14 +192,14 @@ void TestForm1::tabOrderStartsAtTheList()
         control<QPushButton>(form, "PushButton9"), control<QPushButton>(form, "PushButton10"),
         control<QLineEdit>(form, "Text2"),         control<QPushButton>(form, "PushButton11")};
     QList<QWidget *> chain;
-    QWidget *widget = control<PrintList>(form, "ListView1");
+    QWidget *widget = control<PrintListView>(form, "ListView1");
     do {
         if (expected.contains(widget))
             chain.append(widget);
         widget = widget->nextInFocusChain();
-    } while (widget != control<PrintList>(form, "ListView1") && chain.size() < expected.size());
+    } while (widget != control<PrintListView>(form, "ListView1") && chain.size() < expected.size());
     QCOMPARE(chain, expected);
-    QCOMPARE(form.focusWidget(), static_cast<QWidget *>(control<PrintList>(form, "ListView1")));
+    QCOMPARE(form.focusWidget(), static_cast<QWidget *>(control<PrintListView>(form, "ListView1")));
 }
 
 void TestForm1::listColumnAndHint()
@@ -206,7 +207,7 @@ void TestForm1::listColumnAndHint()
     FormFixture test;
     Form1 &form = test.form();
     form.Form_Load();
-    PrintList *list = control<PrintList>(form, "ListView1");
+    PrintListView *list = control<PrintListView>(form, "ListView1");
     QCOMPARE(list->model()->columnCount(), 1);
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("HTML File(s)"));
@@ -215,7 +216,7 @@ void TestForm1::listColumnAndHint()
     QCOMPARE(list->toolTip(), QStringLiteral("Drag and drop files here. Double-click item to "
                                              "remove it. Move | line to right and out of window "
                                              "to reveal full names."));
-    QCOMPARE(list->EntryCount(), 0);
+    QCOMPARE(list->entries().entryCount(), 0);
 }
 
 void TestForm1::firstStartShowsAndStoresPause()
@@ -389,7 +390,7 @@ void TestForm1::startEntriesAreAppendedAsTyped()
     FormFixture test;
     test.form().Form_Load();
     test.form().addStartEntries({"/srv/a b.html", "", "relative.htm", "https://x.example/ä"});
-    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")),
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()),
              QStringList({"/srv/a b.html", "relative.htm", "https://x.example/ä"}));
     QVERIFY(test.dialogs.shown().isEmpty());
 }

@@ -1,10 +1,11 @@
 #include "app/Form1.h"
 #include "app/HelpTexts.h"
-#include "printlist/PrintList.h"
+#include "app/PrintListView.h"
+#include "printlist/PrintListModel.h"
 #include "printlist/SampleFiles.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
-#include "support/TestTrees.h"
+#include "support/ListEntries.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QDir>
@@ -101,7 +102,7 @@ void TestSamplesAndHelp::samplesRecordedOnceAndNotRefreshed()
     second.form().Form_Load();
     second.dialogs.queueAnswer(Dialogs::Answer::No);
     QTest::mouseClick(control<QPushButton>(second.form(), "PushButton10"), Qt::LeftButton);
-    QCOMPARE(listEntries(*control<PrintList>(second.form(), "ListView1")),
+    QCOMPARE(listEntries(control<PrintListView>(second.form(), "ListView1")->entries()),
              QStringList({program.path() + "/Samples/a.html", program.path() + "/Samples/b.html"}));
 }
 
@@ -112,10 +113,10 @@ void TestSamplesAndHelp::pressedTwiceAddsEachOnce()
     writeSample(program.path(), "b.html");
     FormFixture test(program.path());
     test.form().Form_Load();
-    control<PrintList>(test.form(), "ListView1")->AppendEntry("/elsewhere.htm");
+    control<PrintListView>(test.form(), "ListView1")->entries().appendEntry("/elsewhere.htm");
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
-    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")),
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()),
              QStringList({"/elsewhere.htm", program.path() + "/Samples/a.html",
                           program.path() + "/Samples/b.html"}));
     QCOMPARE(test.dialogs.messages().size(), 2); // the question, both times
@@ -137,7 +138,7 @@ void TestSamplesAndHelp::installedTreeHasItsSamplesInShare()
     QCOMPARE(recorded, share + "/Samples/a.html");
     test.dialogs.queueAnswer(Dialogs::Answer::No);
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
-    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")),
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()),
              QStringList({share + "/Samples/a.html"}));
 }
 
@@ -150,10 +151,10 @@ void TestSamplesAndHelp::deletedOrRemovedSamples()
     test.form().Form_Load();
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
     // The user removes the first from the list and deletes the second from disk.
-    control<PrintList>(test.form(), "ListView1")->RemoveEntry(1);
+    control<PrintListView>(test.form(), "ListView1")->entries().removeEntry(1);
     QFile::remove(program.path() + "/Samples/b.html");
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
-    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")),
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()),
              QStringList({program.path() + "/Samples/b.html", program.path() + "/Samples/a.html"}));
     QVERIFY(test.dialogs.messages().size() == 2);
 }
@@ -168,14 +169,14 @@ void TestSamplesAndHelp::emptySamplesFolderIsRecordedAgainAtNextStart()
         first.form().Form_Load();
         QCOMPARE(first.settings().read("Snapshot", QStringLiteral("absent")), QString());
         QTest::mouseClick(control<QPushButton>(first.form(), "PushButton10"), Qt::LeftButton);
-        QCOMPARE(control<PrintList>(first.form(), "ListView1")->EntryCount(), 0);
+        QCOMPARE(control<PrintListView>(first.form(), "ListView1")->entries().entryCount(), 0);
         QVERIFY(first.dialogs.messages().size() == 1);
     }
     writeSample(program.path(), "late.html");
     FormFixture second(program.path(), settingsPath);
     second.form().Form_Load();
     QTest::mouseClick(control<QPushButton>(second.form(), "PushButton10"), Qt::LeftButton);
-    QCOMPARE(listEntries(*control<PrintList>(second.form(), "ListView1")),
+    QCOMPARE(listEntries(control<PrintListView>(second.form(), "ListView1")->entries()),
              QStringList({program.path() + "/Samples/late.html"}));
 }
 
@@ -194,7 +195,7 @@ void TestSamplesAndHelp::openFolderQuestion()
     test.form().Form_Load();
     test.dialogs.queueAnswer(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
-    QCOMPARE(control<PrintList>(test.form(), "ListView1")->EntryCount(), 0);
+    QCOMPARE(control<PrintListView>(test.form(), "ListView1")->entries().entryCount(), 0);
     const auto messages = test.dialogs.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().text,

@@ -1,7 +1,6 @@
 #include "core/AppError.h"
 #include "core/ErrorReport.h"
 #include "core/GuardedRoutine.h"
-#include "platform/QtDialogs.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTest>

@@ -2,12 +2,13 @@
 #include "core/GuardedRoutine.h"
 #include "platform/PosixFileSystem.h"
 #include "printlist/FolderScan.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 #include "support/FakeFileSystem.h"
+#include "support/ListEntries.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestTrees.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -31,7 +32,7 @@ static QStringList walkTree(FolderScan &scan, Dialogs &dialogs, const QString &r
 {
     QStringList folders{root + "/"};
     scan.GetSubDirectories2016(folders, true);
-    PrintList list;
+    PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
     scan.appendFolderFiles(folders, pattern, list, guard);
     return listEntries(list);
@@ -125,11 +126,11 @@ void TestFolderScan::hiddenSystemFolders()
     scan.GetSubDirectories2016(folders, true);
     // A hidden system folder that is chosen keeps its files but is not entered.
     QCOMPARE(folders, QStringList({"/R/"}));
-    PrintList list;
+    PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
     scan.appendFolderFiles(folders, "*.*", list, guard);
-    QCOMPARE(list.EntryCount(), 1);
-    QCOMPARE(list.EntryText(1), QStringLiteral("/R/own.htm"));
+    QCOMPARE(list.entryCount(), 1);
+    QCOMPARE(list.entryText(1), QStringLiteral("/R/own.htm"));
 
     // One level up, the sub-folders are judged: 54 is entered, 22 and 1046 are not.
     fs.add("/Top", A::Directory);
@@ -222,10 +223,10 @@ void TestFolderScan::unreadableRealFolderIsDroppedSilently()
     QStringList folders{root + "/"};
     scan.GetSubDirectories2016(folders, true);
     QCOMPARE(relativeTo(root, folders), QStringList({"R", "A/", "Z/"}));
-    PrintList list;
+    PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
     scan.appendFolderFiles(folders, "*.htm", list, guard);
-    QCOMPARE(list.EntryCount(), 2);
+    QCOMPARE(list.entryCount(), 2);
     QVERIFY(dialogs.shown().isEmpty());
     // Silent in the window, but known to whoever asks.
     QCOMPARE(scan.leftOut().size(), 1);
@@ -250,10 +251,10 @@ void TestFolderScan::symbolicLinkLoopEnds()
     // Links across the tree are followed; a link back to a folder above is not.
     QCOMPARE(relativeTo(root, folders),
              QStringList({"R", "A/", "C/", "A/B/", "A/to-c/", "C/to-a/", "C/to-a/B/"}));
-    PrintList list;
+    PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
     scan.appendFolderFiles(folders, "*", list, guard);
-    QCOMPARE(list.EntryCount(), 6);
+    QCOMPARE(list.entryCount(), 6);
     QVERIFY(scan.leftOut().isEmpty());
 }
 
@@ -355,7 +356,7 @@ void TestFolderScan::linksThatLeadNowhereAreSkipped()
     QStringList folders{root + "/"};
     scan.GetSubDirectories2016(folders, true);
     QCOMPARE(relativeTo(root, folders), QStringList({"R", "A/", "A/B/"}));
-    PrintList list;
+    PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
     scan.appendFolderFiles(folders, "*.htm", list, guard);
     QCOMPARE(relativeTo(root, listEntries(list)), QStringList({"r.htm", "A/a.htm", "A/B/b.htm"}));
@@ -449,12 +450,12 @@ void TestFolderScan::perFileRules()
     fs.add("/R/picture.png", A::Archive);
     ScriptedDialogs dialogs;
     FolderScan scan(dialogs, fs);
-    PrintList list;
+    PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
     scan.appendFolderFiles({"/R/"}, "*.htm", list, guard);
     QStringList entries;
-    for (int position = 1; position <= list.EntryCount(); ++position)
-        entries << list.EntryText(position);
+    for (int position = 1; position <= list.entryCount(); ++position)
+        entries << list.entryText(position);
     QCOMPARE(entries,
              QStringList({"/R/a.htm", "/R/b.htm", "/R/hidden-only.htm", "/R/hidden-readonly.htm"}));
     QCOMPARE(scan.ListFolderFiles("/R", "*.xyz"), QStringList());
@@ -467,7 +468,7 @@ int main(int argc, char **argv)
         if (setgid(65534) != 0 || setuid(65534) != 0)
             return 3;
     }
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TestFolderScan test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

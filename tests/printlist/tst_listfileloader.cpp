@@ -1,11 +1,10 @@
-#include "app/ApplicationTitle.h"
 #include "core/AppError.h"
 #include "platform/PosixFileSystem.h"
 #include "printlist/ListFileLoader.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 #include "support/FakeFileSystem.h"
+#include "support/ListEntries.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestTrees.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,8 +101,8 @@ void TestListFileLoader::entriesOfOneFile()
     QFETCH(QStringList, entries);
     const QString path = write("list.txt", bytes);
     ScriptedDialogs dialogs;
-    PrintList list;
-    list.AppendEntry("before");
+    PrintListModel list;
+    list.appendEntry("before");
     ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).ReadListFile(path);
     QCOMPARE(listEntries(list), QStringList({"before"}) + entries);
     QVERIFY(dialogs.shown().isEmpty());
@@ -115,7 +114,7 @@ void TestListFileLoader::twoFilesInDialogOrder()
     write("two.txt", "2a\n2b");
     ScriptedDialogs dialogs;
     dialogs.queueOpenAnswer(m_dir.path() + QChar(0) + "two.txt" + QChar(0) + "one.txt");
-    PrintList list;
+    PrintListModel list;
     QList<int> pointers;
     ListFileLoader(dialogs, m_fileSystem, list, recordedPointer(pointers)).run();
     QCOMPARE(listEntries(list), QStringList({"2a", "2b", "1a", "1b"}));
@@ -128,7 +127,7 @@ void TestListFileLoader::hourglassOfARunComesBack()
     write("run.txt", "r1\nr2\n");
     ScriptedDialogs dialogs;
     dialogs.queueOpenAnswer(m_dir.filePath("run.txt"));
-    PrintList list;
+    PrintListModel list;
     QList<int> pointers;
     ListFileLoader(dialogs, m_fileSystem, list, recordedPointer(pointers, Hourglass)).run();
     QCOMPARE(listEntries(list), QStringList({"r1", "r2"}));
@@ -142,7 +141,7 @@ void TestListFileLoader::rootFolderAnswerIsCleaned()
     const QString folder = m_dir.path() + "/";
     write("r.txt", "root entry");
     dialogs.queueOpenAnswer(folder + QChar(0) + "r.txt" + QChar(0) + "r.txt");
-    PrintList list;
+    PrintListModel list;
     ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).run();
     QCOMPARE(listEntries(list), QStringList({"root entry", "root entry"}));
 }
@@ -152,10 +151,10 @@ void TestListFileLoader::missingFileAmongChosenOnes()
     write("a.txt", "A");
     write("c.txt", "C");
     ScriptedDialogs dialogs;
-    dialogs.setApplicationTitle(QString::fromLatin1(ProductName));
+    dialogs.setApplicationTitle(QStringLiteral("Quillmoor"));
     dialogs.queueOpenAnswer(m_dir.path() + QChar(0) + "a.txt" + QChar(0) + "b.txt" + QChar(0) +
                             "c.txt");
-    PrintList list;
+    PrintListModel list;
     ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).run();
     QCOMPARE(listEntries(list), QStringList({"A", "C"}));
     QCOMPARE(dialogs.messages().size(), 1);
@@ -210,7 +209,7 @@ void TestListFileLoader::unreadableFileIsReportedAndOthersAreRead()
 
     ScriptedDialogs dialogs;
     dialogs.queueOpenAnswer(folder + QChar(0) + "bad.txt" + QChar(0) + "good.txt");
-    PrintList list;
+    PrintListModel list;
     QList<int> pointers;
     ListFileLoader(dialogs, fileSystem, list, recordedPointer(pointers)).run();
     QCOMPARE(listEntries(list), QStringList({"G1", "G2"}));
@@ -227,10 +226,10 @@ void TestListFileLoader::cancelLeavesEverythingAlone()
 {
     ScriptedDialogs dialogs;
     dialogs.queueOpenAnswer(QString());
-    PrintList list;
+    PrintListModel list;
     QList<int> pointers;
     ListFileLoader(dialogs, m_fileSystem, list, recordedPointer(pointers)).run();
-    QCOMPARE(list.EntryCount(), 0);
+    QCOMPARE(list.entryCount(), 0);
     QVERIFY(pointers.isEmpty());
     QCOMPARE(dialogs.messages().size(), 0);
 }
@@ -238,7 +237,7 @@ void TestListFileLoader::cancelLeavesEverythingAlone()
 void TestListFileLoader::dialogIsSetUpForListFiles()
 {
     ScriptedDialogs dialogs;
-    PrintList list;
+    PrintListModel list;
     ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).run();
     QCOMPARE(dialogs.shown().size(), 1);
     const auto &open = dialogs.shown().first();

@@ -1,7 +1,6 @@
 #include "core/AppError.h"
-#include "platform/QtDialogs.h"
 #include "printlist/LocalFileAdder.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTest>
@@ -44,12 +43,12 @@ void TestLocalFileAdder::answerShapes()
     QFETCH(QStringList, entries);
     ScriptedDialogs dialogs;
     dialogs.queueOpenAnswer(answer);
-    PrintList list;
-    list.AppendEntry("/srv/a.htm");
+    PrintListModel list;
+    list.appendEntry("/srv/a.htm");
     LocalFileAdder(dialogs, list).run();
     QStringList listed;
-    for (int position = 2; position <= list.EntryCount(); ++position)
-        listed << list.EntryText(position);
+    for (int position = 2; position <= list.entryCount(); ++position)
+        listed << list.entryText(position);
     QCOMPARE(listed, entries);
     QVERIFY(dialogs.messages().isEmpty());
 }
@@ -59,9 +58,9 @@ void TestLocalFileAdder::tooManyFilesAddsNothing()
     ScriptedDialogs dialogs;
     dialogs.setApplicationTitle("Quillmoor");
     dialogs.queueTooManyFiles();
-    PrintList list;
+    PrintListModel list;
     LocalFileAdder(dialogs, list).run();
-    QCOMPARE(list.EntryCount(), 0);
+    QCOMPARE(list.entryCount(), 0);
     QCOMPARE(dialogs.messages().size(), 1);
     const auto box = dialogs.messages().first();
     QCOMPARE(box.text, QStringLiteral("You've selected too many files to add.\r\r"
@@ -73,7 +72,7 @@ void TestLocalFileAdder::tooManyFilesAddsNothing()
 void TestLocalFileAdder::dialogIsSetUpForHtmlFiles()
 {
     ScriptedDialogs dialogs;
-    PrintList list;
+    PrintListModel list;
     LocalFileAdder(dialogs, list).run();
     QCOMPARE(dialogs.shown().size(), 1);
     const auto &open = dialogs.shown().first();

@@ -1,7 +1,8 @@
 #include "core/AppError.h"
-#include "printlist/PrintList.h"
-#include "support/TestTrees.h"
+#include "printlist/PrintListModel.h"
+#include "support/ListEntries.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 class TestPrintList : public QObject
@@ -17,17 +18,16 @@ private slots:
     void positionsOutOfRangeRaise();
     void containsEntry_data();
     void containsEntry();
-    void selectionAndPoint();
+    void selectionIsKeptByTheModel();
 
 private:
-    PrintList *m_list = nullptr;
+    PrintListModel *m_list = nullptr;
 };
 
 void TestPrintList::init()
 {
-    m_list = new PrintList;
+    m_list = new PrintListModel;
     m_list->addColumn(QStringLiteral("HTML File(s)"));
-    m_list->resize(456, 169);
 }
 
 void TestPrintList::cleanup()
@@ -40,39 +40,39 @@ void TestPrintList::appendKeepsTextsAndOrder()
     const QString longPath = QStringLiteral("/srv/") + QString(600, QLatin1Char('d')) + ".htm";
     for (const QString &text : {QStringLiteral("/a.htm"), QStringLiteral("/a.htm"), QString(),
                                 QStringLiteral("  blanks  "), longPath})
-        m_list->AppendEntry(text);
-    QCOMPARE(m_list->EntryCount(), 5);
+        m_list->appendEntry(text);
+    QCOMPARE(m_list->entryCount(), 5);
     QCOMPARE(listEntries(*m_list), QStringList({"/a.htm", "/a.htm", "", "  blanks  ", longPath}));
-    QVERIFY(!m_list->SelectedEntry());
+    QVERIFY(!m_list->selectedEntry());
 
-    m_list->RemoveEntry(1);
+    m_list->removeEntry(1);
     QCOMPARE(listEntries(*m_list), QStringList({"/a.htm", "", "  blanks  ", longPath}));
 }
 
 void TestPrintList::insertAndRemoveShiftPositions()
 {
     for (const char *text : {"one", "two", "three"})
-        m_list->AppendEntry(QString::fromLatin1(text));
-    m_list->RemoveEntry(1);
-    QCOMPARE(m_list->EntryCount(), 2);
-    QCOMPARE(m_list->EntryText(1), QStringLiteral("two"));
+        m_list->appendEntry(QString::fromLatin1(text));
+    m_list->removeEntry(1);
+    QCOMPARE(m_list->entryCount(), 2);
+    QCOMPARE(m_list->entryText(1), QStringLiteral("two"));
 
-    m_list->InsertEntry(1, "first");
-    m_list->InsertEntry(3, "before last");
-    m_list->InsertEntry(m_list->EntryCount() + 1, "end");
+    m_list->insertEntry(1, "first");
+    m_list->insertEntry(3, "before last");
+    m_list->insertEntry(m_list->entryCount() + 1, "end");
     QCOMPARE(listEntries(*m_list), QStringList({"first", "two", "before last", "three", "end"}));
 }
 
 void TestPrintList::setTextAndClear()
 {
-    m_list->AppendEntry("a");
-    m_list->AppendEntry("b");
-    m_list->SetEntryText(2, "B");
+    m_list->appendEntry("a");
+    m_list->appendEntry("b");
+    m_list->setEntryText(2, "B");
     QCOMPARE(listEntries(*m_list), QStringList({"a", "B"}));
-    m_list->ClearEntries();
-    QCOMPARE(m_list->EntryCount(), 0);
-    m_list->ClearEntries();
-    QCOMPARE(m_list->EntryCount(), 0);
+    m_list->clearEntries();
+    QCOMPARE(m_list->entryCount(), 0);
+    m_list->clearEntries();
+    QCOMPARE(m_list->entryCount(), 0);
 }
 
 void TestPrintList::positionsOutOfRangeRaise_data()
@@ -91,21 +91,21 @@ void TestPrintList::positionsOutOfRangeRaise()
 {
     QFETCH(QString, operation);
     QFETCH(int, position);
-    m_list->AppendEntry("a");
-    m_list->AppendEntry("b");
+    m_list->appendEntry("a");
+    m_list->appendEntry("b");
     try {
         if (operation == "EntryText")
-            m_list->EntryText(position == 4 ? 3 : position);
+            m_list->entryText(position == 4 ? 3 : position);
         else if (operation == "SetEntryText")
-            m_list->SetEntryText(position == 4 ? 3 : position, "x");
+            m_list->setEntryText(position == 4 ? 3 : position, "x");
         else if (operation == "RemoveEntry")
-            m_list->RemoveEntry(position == 4 ? 3 : position);
+            m_list->removeEntry(position == 4 ? 3 : position);
         else if (operation == "SelectEntry")
-            m_list->SelectEntry(position == 4 ? 3 : position);
+            m_list->selectEntry(position == 4 ? 3 : position);
         else if (operation == "RevealEntry")
-            m_list->RevealEntry(position == 4 ? 3 : position);
+            m_list->revealEntry(position == 4 ? 3 : position);
         else
-            m_list->InsertEntry(position, "x");
+            m_list->insertEntry(position, "x");
         QFAIL("no error raised");
     } catch (const AppError &error) {
         QCOMPARE(error.number(), int(AppError::IndexOutOfBounds));
@@ -128,35 +128,28 @@ void TestPrintList::containsEntry()
 {
     QFETCH(QString, text);
     QFETCH(bool, contained);
-    QVERIFY(!m_list->ContainsEntry(text));
-    m_list->AppendEntry("/home/u/Samples/Letter.htm");
-    m_list->AppendEntry("/home/u/Samples/Letter.htm");
-    m_list->AppendEntry("http://localhost/x");
-    QCOMPARE(m_list->ContainsEntry(text), contained);
+    QVERIFY(!m_list->containsEntry(text));
+    m_list->appendEntry("/home/u/Samples/Letter.htm");
+    m_list->appendEntry("/home/u/Samples/Letter.htm");
+    m_list->appendEntry("http://localhost/x");
+    QCOMPARE(m_list->containsEntry(text), contained);
 }
 
-void TestPrintList::selectionAndPoint()
+void TestPrintList::selectionIsKeptByTheModel()
 {
-    for (int i = 1; i <= 40; ++i)
-        m_list->AppendEntry(QStringLiteral("entry %1").arg(i));
-    m_list->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_list));
-
-    QVERIFY(!m_list->SelectedEntry());
-    m_list->SelectEntry(3);
-    QCOMPARE(m_list->SelectedEntry(), ListEntry({3, "entry 3"}));
-
-    const QRect first = m_list->visualRect(m_list->model()->index(0, 0));
-    QCOMPARE(m_list->EntryAtPoint(first.center()), ListEntry({1, "entry 1"}));
-    const QPoint secondRow = first.center() + QPoint(0, first.height());
-    QCOMPARE(m_list->EntryAtPoint(secondRow), ListEntry({2, "entry 2"}));
-
-    m_list->RevealEntry(40);
-    const QRect last = m_list->visualRect(m_list->model()->index(39, 0));
-    QVERIFY(m_list->viewport()->rect().contains(last));
-    QCOMPARE(m_list->EntryAtPoint(last.center()), ListEntry({40, "entry 40"}));
-    QVERIFY(!m_list->EntryAtPoint(last.center() + QPoint(0, 3 * last.height())));
+    for (const char *text : {"one", "two", "three"})
+        m_list->appendEntry(QString::fromLatin1(text));
+    QVERIFY(!m_list->selectedEntry());
+    m_list->selectEntry(3);
+    QCOMPARE(m_list->selectedEntry(), ListEntry({3, "three"}));
+    // Removing the selected entry leaves nothing selected rather than a stale position.
+    m_list->removeEntry(3);
+    QVERIFY(!m_list->selectedEntry());
+    QSignalSpy reveal(m_list, &PrintListModel::revealRequested);
+    m_list->revealEntry(2);
+    QCOMPARE(reveal.size(), 1);
+    QCOMPARE(reveal.first().first().toModelIndex().row(), 1);
 }
 
-QTEST_MAIN(TestPrintList)
+QTEST_GUILESS_MAIN(TestPrintList)
 #include "tst_printlist.moc"

@@ -1,4 +1,4 @@
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 #include "printlist/RemoteUrlAdder.h"
 #include "support/ScriptedDialogs.h"
 
@@ -33,7 +33,7 @@ void TestRemoteUrlAdder::answerIsAddedAsTyped()
     ScriptedDialogs dialogs;
     dialogs.setApplicationTitle("Quillmoor");
     dialogs.queueInput(answer);
-    PrintList list;
+    PrintListModel list;
     RemoteUrlAdder(dialogs, list).run();
 
     QCOMPARE(dialogs.shown().size(), 1);
@@ -44,23 +44,23 @@ void TestRemoteUrlAdder::answerIsAddedAsTyped()
     QCOMPARE(box.defaultText, QString());
 
     QStringList listed;
-    for (int position = 1; position <= list.EntryCount(); ++position)
-        listed << list.EntryText(position);
+    for (int position = 1; position <= list.entryCount(); ++position)
+        listed << list.entryText(position);
     QCOMPARE(listed, entries);
 }
 
 void TestRemoteUrlAdder::sameAddressTwiceGivesTwoRows()
 {
     ScriptedDialogs dialogs;
-    PrintList list;
-    list.AppendEntry("/first.htm");
+    PrintListModel list;
+    list.appendEntry("/first.htm");
     for (int press = 0; press < 2; ++press) {
         dialogs.queueInput("http://localhost/a");
         RemoteUrlAdder(dialogs, list).run();
     }
-    QCOMPARE(list.EntryCount(), 3);
-    QCOMPARE(list.EntryText(2), QStringLiteral("http://localhost/a"));
-    QCOMPARE(list.EntryText(3), QStringLiteral("http://localhost/a"));
+    QCOMPARE(list.entryCount(), 3);
+    QCOMPARE(list.entryText(2), QStringLiteral("http://localhost/a"));
+    QCOMPARE(list.entryText(3), QStringLiteral("http://localhost/a"));
     QVERIFY(dialogs.messages().isEmpty());
 }
 

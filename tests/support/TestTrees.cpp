@@ -1,18 +1,8 @@
 #include "support/TestTrees.h"
 
-#include "printlist/PrintList.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-QStringList listEntries(const PrintList &list)
-{
-    QStringList result;
-    for (int position = 1; position <= list.EntryCount(); ++position)
-        result << list.EntryText(position);
-    return result;
-}
 
 void makeTree(const QString &root, const QStringList &relativePaths)
 {

@@ -1,7 +1,15 @@
 #pragma once
 
-#include <QApplication>
 #include <QTest>
+
+// Window tests need widgets; the engine's own tests run on Qt GUI alone.
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+using WebEngineTestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using WebEngineTestApplication = QGuiApplication;
+#endif
 
 // Like QTEST_MAIN, for tests that start the web engine: it wants shared
 // OpenGL contexts before the application object exists.
@@ -9,7 +17,7 @@
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                \
-        QApplication app(argc, argv);                                                              \
+        WebEngineTestApplication app(argc, argv);                                                  \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \

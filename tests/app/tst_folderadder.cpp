@@ -1,9 +1,11 @@
 #include "app/Form1.h"
+#include "app/PrintListView.h"
 #include "printlist/FolderAdder.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 #include "support/FakeFileSystem.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
+#include "support/ListEntries.h"
 #include "support/TestTrees.h"
 #include "support/WebEngineTestMain.h"
 
@@ -73,7 +75,7 @@ void TestFolderAdder::extensions()
     QStringList expected;
     for (const QString &entry : entries)
         expected << m_tree + "/" + entry;
-    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")), expected);
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()), expected);
     QCOMPARE(test.settings().read("Extension", QStringLiteral("htm")), extension);
     QCOMPARE(test.dialogs.messages().size(), 0);
 }
@@ -114,7 +116,7 @@ void TestFolderAdder::cancelAtTheExtensionPrompt()
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
     QCOMPARE(test.dialogs.shown().size(), 1);
     QCOMPARE(test.settings().read("Extension", QStringLiteral("htm")), QStringLiteral("doc"));
-    QCOMPARE(control<PrintList>(test.form(), "ListView1")->EntryCount(), 0);
+    QCOMPARE(control<PrintListView>(test.form(), "ListView1")->entries().entryCount(), 0);
 }
 
 void TestFolderAdder::cancelAtTheFolderDialog()
@@ -128,7 +130,7 @@ void TestFolderAdder::cancelAtTheFolderDialog()
     QCOMPARE(test.settings().read("Extension", QStringLiteral("htm")), QStringLiteral("txt"));
     QCOMPARE(test.settings().read("LastFolder", QString()), QStringLiteral("/srv/old"));
     QCOMPARE(test.dialogs.shown().at(1).defaultText, QStringLiteral("/srv/old"));
-    QCOMPARE(control<PrintList>(test.form(), "ListView1")->EntryCount(), 0);
+    QCOMPARE(control<PrintListView>(test.form(), "ListView1")->entries().entryCount(), 0);
     QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
 }
 
@@ -146,7 +148,7 @@ void TestFolderAdder::busyPointerDuringTheWalk()
     test.form().Form_Load();
     test.form().setPointerCode(found);
     QList<int> pointers;
-    connect(control<PrintList>(test.form(), "ListView1")->model(),
+    connect(control<PrintListView>(test.form(), "ListView1")->model(),
             &QAbstractItemModel::rowsInserted, this,
             [&] { pointers << test.form().pointerCode(); });
     test.dialogs.queueInput("htm");
@@ -166,7 +168,7 @@ void TestFolderAdder::sameFolderTwiceDoublesTheEntries()
         test.dialogs.queueFolder(m_tree + "/sub");
         QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
     }
-    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")),
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()),
              QStringList({m_tree + "/sub/y.txt", m_tree + "/sub/y.txt"}));
 }
 
@@ -182,7 +184,7 @@ void TestFolderAdder::rootFolderGivesSingleSeparators()
     dialogs.queueFolder("/");
     QTemporaryDir dir;
     SettingsStore settings(dir.filePath("Tarnwick.ini"));
-    PrintList list;
+    PrintListModel list;
     FolderAdder(dialogs, settings, fs, list, {[] { return int(DefaultPointer); }, [](int) {}})
         .run();
     QCOMPARE(listEntries(list), QStringList({"/index.htm", "/docs/a.htm"}));
@@ -209,7 +211,7 @@ void TestFolderAdder::drops_data()
                                                  "sub/deeper/z.htm"});
 }
 
-static void dropOn(PrintList &list, const QList<QUrl> &urls, QMimeData &data)
+static void dropOn(PrintListView &list, const QList<QUrl> &urls, QMimeData &data)
 {
     data.setUrls(urls);
     const QPoint at = list.viewport()->rect().center();
@@ -232,11 +234,11 @@ void TestFolderAdder::drops()
     for (const QString &relative : dropped)
         urls << QUrl::fromLocalFile(relative.isEmpty() ? m_tree : m_tree + "/" + relative);
     QMimeData data;
-    dropOn(*control<PrintList>(test.form(), "ListView1"), urls, data);
+    dropOn(*control<PrintListView>(test.form(), "ListView1"), urls, data);
     QStringList expected;
     for (const QString &entry : entries)
         expected << m_tree + "/" + entry;
-    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")), expected);
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()), expected);
     QVERIFY(test.dialogs.shown().isEmpty());
     // The extension setting belongs to the folder command alone.
     QCOMPARE(test.settings().read("Extension", QStringLiteral("unset")), QStringLiteral("unset"));
@@ -247,7 +249,7 @@ void TestFolderAdder::textDragIsRefused()
     FormFixture test;
     test.form().Form_Load();
     test.form().show();
-    PrintList &list = *control<PrintList>(test.form(), "ListView1");
+    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
     QMimeData data;
     data.setText(m_tree + "/a.htm");
     const QPoint at = list.viewport()->rect().center();
@@ -259,7 +261,7 @@ void TestFolderAdder::textDragIsRefused()
     QVERIFY(!move.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list.viewport(), &drop);
-    QCOMPARE(list.EntryCount(), 0);
+    QCOMPARE(list.entries().entryCount(), 0);
 
     // A web link is no file either.
     QMimeData link;

@@ -1,11 +1,13 @@
-#include "printlist/ListDragger.h"
+#include "app/ListDragger.h"
 
+#include "app/PrintListView.h"
 #include "core/AppError.h"
 #include "core/PointerCode.h"
 #include "platform/CursorPicture.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 
-ListDragger::ListDragger(PrintList &list, Window window) : m_list(list), m_window(std::move(window))
+ListDragger::ListDragger(PrintListView &list, Window window)
+    : m_list(list), m_window(std::move(window))
 {}
 
 void ListDragger::mouseDown()
@@ -28,7 +30,7 @@ void ListDragger::itemClick()
         // No usable drag icon: the arrow stays.
         m_list.viewport()->setCursor(Qt::ArrowCursor);
     }
-    const std::optional<ListEntry> selected = m_list.SelectedEntry();
+    const std::optional<ListEntry> selected = m_list.entries().selectedEntry();
     m_draggedEntry = selected ? std::optional<int>(selected->position) : std::nullopt;
 }
 
@@ -38,22 +40,22 @@ void ListDragger::mouseMove(const QPoint &point)
         m_window.setPointerCode(DefaultPointer);
     if (!m_dragArmed)
         return;
-    const std::optional<ListEntry> target = m_list.EntryAtPoint(point);
-    if (!target || !m_draggedEntry || *m_draggedEntry > m_list.EntryCount())
+    const std::optional<ListEntry> target = m_list.entryAtPoint(point);
+    if (!target || !m_draggedEntry || *m_draggedEntry > m_list.entries().entryCount())
         return;
-    const QString dragged = m_list.EntryText(*m_draggedEntry);
+    const QString dragged = m_list.entries().entryText(*m_draggedEntry);
     if (target->text == dragged)
         return;
-    m_list.SetEntryText(*m_draggedEntry, target->text);
-    m_list.SetEntryText(target->position, dragged);
-    m_list.SelectEntry(target->position);
+    m_list.entries().setEntryText(*m_draggedEntry, target->text);
+    m_list.entries().setEntryText(target->position, dragged);
+    m_list.entries().selectEntry(target->position);
     m_draggedEntry = target->position;
 
     const int y = m_window.cursorPosition().y();
     if (y < UpperScrollRow && target->position >= 2)
-        m_list.RevealEntry(target->position - 1);
-    else if (y >= LowerScrollRow && m_list.EntryCount() >= target->position + 1)
-        m_list.RevealEntry(target->position + 1);
+        m_list.entries().revealEntry(target->position - 1);
+    else if (y >= LowerScrollRow && m_list.entries().entryCount() >= target->position + 1)
+        m_list.entries().revealEntry(target->position + 1);
 }
 
 void ListDragger::mouseUp()

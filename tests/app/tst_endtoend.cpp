@@ -1,6 +1,7 @@
 #include "app/Form1.h"
+#include "app/PrintListView.h"
 #include "platform/CupsPrinters.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 #include "support/CaptureQueues.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
@@ -136,7 +137,7 @@ void TestEndToEnd::printRunDeliversOneJobPerEntryToTheChosenQueue()
     QVERIFY(combo->findText(m_queueA) >= 0);
     combo->setCurrentIndex(chosen);
     for (const QString &entry : entries)
-        control<PrintList>(test.form(), "ListView1")->AppendEntry(entry);
+        control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(entry);
 
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
 
@@ -186,7 +187,7 @@ void TestEndToEnd::savedOptionsGoWithEveryJob()
     test.load();
     QComboBox *combo = control<QComboBox>(test.form(), "Combo1");
     combo->setCurrentIndex(combo->findText(m_queueA));
-    control<PrintList>(test.form(), "ListView1")->AppendEntry(page.fileName());
+    control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(page.fileName());
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
     QFile::remove(lpoptions);
 
@@ -240,7 +241,7 @@ void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone()
     control<QComboBox>(test.form(), "Combo1")
         ->setCurrentIndex(control<QComboBox>(test.form(), "Combo1")->findText(queue));
     for (const QString &entry : std::as_const(entries))
-        control<PrintList>(test.form(), "ListView1")->AppendEntry(entry);
+        control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(entry);
     // Printed once, so that the queue is the user's default when it goes.
     printers.SetDefaultPrinterByName(queue);
     QVERIFY(fault == "reject" ? administer("cupsreject", {queue}) : lpadmin({"-x", queue}));
@@ -293,7 +294,7 @@ void TestEndToEnd::printerRemovedDuringARunGetsNothingAndNothingGoesElsewhere()
     // One document at a time: the first is printed before the second is asked for.
     control<QLineEdit>(test.form(), "Text2")->setText("1");
     for (const char *path : {"/first.html", "/second.html", "/third.html"})
-        control<PrintList>(test.form(), "ListView1")->AppendEntry(server.url(path));
+        control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(server.url(path));
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
 
     const auto messages = test.dialogs.messages();

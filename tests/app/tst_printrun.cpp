@@ -1,10 +1,11 @@
 #include "app/Form1.h"
+#include "app/PrintListView.h"
 #include "platform/CupsPrinters.h"
-#include "printlist/PrintList.h"
+#include "printlist/PrintListModel.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
+#include "support/ListEntries.h"
 #include "support/PdfText.h"
-#include "support/TestTrees.h"
 #include "support/TestWebServer.h"
 #include "support/WebEngineTestMain.h"
 
@@ -63,7 +64,7 @@ QString TestPrintRun::page(const QString &name)
 void TestPrintRun::fill(FormFixture &test, const QStringList &names)
 {
     for (const QString &name : names)
-        control<PrintList>(test.form(), "ListView1")->AppendEntry(page(name));
+        control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(page(name));
 }
 
 static void givePrinters(FormFixture &test)
@@ -194,13 +195,13 @@ void TestPrintRun::entriesAppendedDuringARunAreNotPrinted()
     test.printers.onJob = [&](const QString &title) {
         bars << control<QProgressBar>(test.form(), "ProgressBar1")->value();
         if (title == page("one"))
-            control<PrintList>(test.form(), "ListView1")->AppendEntry(page("three"));
+            control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(page("three"));
     };
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
     QCOMPARE(test.printers.jobs.size(), 2);
     QCOMPARE(test.printers.jobs.at(1).title, page("two"));
     QCOMPARE(bars, QList<int>({50, 67})); // two of three started: the bar stays below 100
-    QCOMPARE(control<PrintList>(test.form(), "ListView1")->EntryCount(), 3);
+    QCOMPARE(control<PrintListView>(test.form(), "ListView1")->entries().entryCount(), 3);
 }
 
 void TestPrintRun::secondPressDuringARunIsIgnored()
@@ -226,7 +227,7 @@ void TestPrintRun::shortenedListEndsTheRun()
     fill(test, {"one", "two", "three"});
     test.printers.onJob = [&](const QString &title) {
         if (title == page("one"))
-            control<PrintList>(test.form(), "ListView1")->ClearEntries();
+            control<PrintListView>(test.form(), "ListView1")->entries().clearEntries();
     };
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
     QCOMPARE(test.printers.jobs.size(), 1);
@@ -329,7 +330,7 @@ void TestPrintRun::listLoadedDuringAPauseKeepsEditsRefused()
     };
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
     QCOMPARE(test.printers.jobs.size(), 3);
-    QCOMPARE(listEntries(*control<PrintList>(test.form(), "ListView1")),
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()),
              QStringList({page("one"), page("two"), page("three"), page("four")}));
     QCOMPARE(test.dialogs.messages().last().text,
              QStringLiteral("Done.\r\rPrint jobs sent to the printer."));
@@ -386,8 +387,9 @@ void TestPrintRun::nextEntriesLoadWhileOnePrintsUnlessPaused()
     test.load();
     control<QLineEdit>(test.form(), "Text2")->setText(pause);
     for (const QString &name : names)
-        control<PrintList>(test.form(), "ListView1")
-            ->AppendEntry(server.url("/" + name.toLatin1() + ".html"));
+        control<PrintListView>(test.form(), "ListView1")
+            ->entries()
+            .appendEntry(server.url("/" + name.toLatin1() + ".html"));
 
     QStringList seen;
     QList<qsizetype> requestsAtJob;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-class PrintList;
+class PrintListView;
 
 // Reorders the list by dragging an entry with the mouse: the dragged text
 // exchanges places with each entry the pointer passes over, and the list
@@ -27,7 +27,7 @@ public:
     static constexpr int UpperScrollRow = 305;
     static constexpr int LowerScrollRow = 365;
 
-    ListDragger(PrintList &list, Window window);
+    ListDragger(PrintListView &list, Window window);
 
     void mouseDown();
     void itemClick();
@@ -35,7 +35,7 @@ public:
     void mouseUp();
 
 private:
-    PrintList &m_list;
+    PrintListView &m_list;
     Window m_window;
     bool m_dragArmed = false;
     // Position of the row that holds the dragged text.

@@ -1,4 +1,4 @@
-#include "printing/PrinterSelection.h"
+#include "app/PrinterSelection.h"
 
 #include "core/AppError.h"
 #include "core/NumberText.h"

@@ -1,8 +1,9 @@
 #include "app/Form1.h"
-#include "printlist/PrintList.h"
+#include "app/PrintListView.h"
+#include "printlist/PrintListModel.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
-#include "support/TestTrees.h"
+#include "support/ListEntries.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QFile>
@@ -23,10 +24,10 @@ private slots:
     void everyCommandIsRefusedDuringAPrintRun();
 };
 
-static void fillList(PrintList &list, const QStringList &texts)
+static void fillList(PrintListModel &list, const QStringList &texts)
 {
     for (const QString &text : texts)
-        list.AppendEntry(text);
+        list.appendEntry(text);
 }
 
 void TestListEditor::moves_data()
@@ -66,15 +67,15 @@ void TestListEditor::moves()
     FormFixture test;
     test.form().Form_Load();
     test.form().show();
-    PrintList &list = *control<PrintList>(test.form(), "ListView1");
-    fillList(list, entries);
-    list.SelectEntry(selected);
+    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
+    fillList(list.entries(), entries);
+    list.entries().selectEntry(selected);
     for (const QChar press : presses)
         QTest::mouseClick(press == 'U' ? control<QPushButton>(test.form(), "PushButton4")
                                        : control<QPushButton>(test.form(), "PushButton6"),
                           Qt::LeftButton);
-    QCOMPARE(listEntries(list), after);
-    QCOMPARE(list.SelectedEntry()->position, selectedAfter);
+    QCOMPARE(listEntries(list.entries()), after);
+    QCOMPARE(list.entries().selectedEntry()->position, selectedAfter);
     QVERIFY(test.dialogs.messages().isEmpty());
     QCOMPARE(test.form().focusWidget(), static_cast<QWidget *>(&list));
 }
@@ -91,12 +92,12 @@ void TestListEditor::moveWithoutSelectionIsReported()
     QFETCH(bool, up);
     FormFixture test;
     test.form().Form_Load();
-    PrintList &list = *control<PrintList>(test.form(), "ListView1");
-    fillList(list, {"a", "b", "c"});
+    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
+    fillList(list.entries(), {"a", "b", "c"});
     QTest::mouseClick(up ? control<QPushButton>(test.form(), "PushButton4")
                          : control<QPushButton>(test.form(), "PushButton6"),
                       Qt::LeftButton);
-    QCOMPARE(listEntries(list), QStringList({"a", "b", "c"}));
+    QCOMPARE(listEntries(list.entries()), QStringList({"a", "b", "c"}));
     const auto messages = test.dialogs.messages();
     QVERIFY(!messages.isEmpty());
     const QString location = up ? "in Lumbra2021/08/31.Form1.PushButton4_Click at line 104"
@@ -127,14 +128,14 @@ void TestListEditor::deleteKeyAndDoubleClick()
     test.form().Form_Load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintList &list = *control<PrintList>(test.form(), "ListView1");
-    fillList(list, {"a", "b", "b", "c"});
-    list.SelectEntry(3);
+    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
+    fillList(list.entries(), {"a", "b", "b", "c"});
+    list.entries().selectEntry(3);
     if (action == "double") {
         // The double-click's own press selects the row under the pointer; that entry goes.
         const QPoint firstRow = list.visualRect(list.model()->index(0, 0)).center();
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, firstRow);
-        QCOMPARE(listEntries(list), QStringList({"b", "b", "c"}));
+        QCOMPARE(listEntries(list.entries()), QStringList({"b", "b", "c"}));
         return;
     }
     if (action == "double blank") {
@@ -142,12 +143,12 @@ void TestListEditor::deleteKeyAndDoubleClick()
         const QRect lastRow = list.visualRect(list.model()->index(3, 0));
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
                            QPoint(lastRow.center().x(), lastRow.bottom() + 20));
-        QCOMPARE(listEntries(list), QStringList({"a", "b", "c"}));
+        QCOMPARE(listEntries(list.entries()), QStringList({"a", "b", "c"}));
         return;
     }
     const Qt::Key key = action == "key" ? Qt::Key_Delete : Qt::Key_Backspace;
     QTest::keyClick(&list, key, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(listEntries(list),
+    QCOMPARE(listEntries(list.entries()),
              removes ? QStringList({"a", "b", "c"}) : QStringList({"a", "b", "b", "c"}));
 }
 
@@ -155,18 +156,18 @@ void TestListEditor::clearList()
 {
     FormFixture test;
     test.form().Form_Load();
-    PrintList &list = *control<PrintList>(test.form(), "ListView1");
+    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton9"), Qt::LeftButton);
-    QCOMPARE(list.EntryCount(), 0);
-    fillList(list, {"a", "b"});
+    QCOMPARE(list.entries().entryCount(), 0);
+    fillList(list.entries(), {"a", "b"});
     QTest::mouseClick(control<QPushButton>(test.form(), "PushButton9"), Qt::LeftButton);
-    QCOMPARE(list.EntryCount(), 0);
+    QCOMPARE(list.entries().entryCount(), 0);
     QVERIFY(test.dialogs.shown().isEmpty());
 
     // Without a selection the Delete key and double-click do nothing.
-    fillList(list, {"a", "b"});
+    fillList(list.entries(), {"a", "b"});
     QTest::keyClick(&list, Qt::Key_Delete);
-    QCOMPARE(list.EntryCount(), 2);
+    QCOMPARE(list.entries().entryCount(), 2);
 }
 
 void TestListEditor::everyCommandIsRefusedDuringAPrintRun()
@@ -186,22 +187,22 @@ void TestListEditor::everyCommandIsRefusedDuringAPrintRun()
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
     Form1 &form = test.form();
-    PrintList &list = *control<PrintList>(form, "ListView1");
-    fillList(list, pages);
+    PrintListView &list = *control<PrintListView>(form, "ListView1");
+    fillList(list.entries(), pages);
 
     QList<QStringList> seen;
     test.printers.onJob = [&](const QString &title) {
         if (title != pages.first())
             return;
         QCOMPARE(form.pointerCode(), int(Form1::Hourglass));
-        list.SelectEntry(2);
+        list.entries().selectEntry(2);
         QTest::mouseClick(control<QPushButton>(form, "PushButton4"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(form, "PushButton6"), Qt::LeftButton);
         QTest::keyClick(&list, Qt::Key_Delete);
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
                            list.visualRect(list.model()->index(1, 0)).center());
         QTest::mouseClick(control<QPushButton>(form, "PushButton9"), Qt::LeftButton);
-        seen << listEntries(list);
+        seen << listEntries(list.entries());
     };
     QTest::mouseClick(control<QPushButton>(form, "PushButton8"), Qt::LeftButton);
     QCOMPARE(seen, QList<QStringList>({pages}));
@@ -211,7 +212,7 @@ void TestListEditor::everyCommandIsRefusedDuringAPrintRun()
 
     // Once the run is over the commands act again.
     QTest::mouseClick(control<QPushButton>(form, "PushButton9"), Qt::LeftButton);
-    QCOMPARE(list.EntryCount(), 0);
+    QCOMPARE(list.entries().entryCount(), 0);
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestListEditor)

@@ -1,5 +1,5 @@
+#include "app/QtDialogs.h"
 #include "core/AppError.h"
-#include "platform/QtDialogs.h"
 
 #include <QTest>
 

@@ -1,9 +1,10 @@
 #include "app/Form1.h"
-#include "printlist/ListDragger.h"
-#include "printlist/PrintList.h"
+#include "app/ListDragger.h"
+#include "app/PrintListView.h"
+#include "printlist/PrintListModel.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
-#include "support/TestTrees.h"
+#include "support/ListEntries.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QBuffer>
@@ -26,16 +27,17 @@ private slots:
     void dragIcon();
 
 private:
-    static QPoint rowCenter(PrintList &list, int position);
-    static void send(PrintList &list, QEvent::Type type, QPoint point, Qt::MouseButtons buttons);
+    static QPoint rowCenter(PrintListView &list, int position);
+    static void send(PrintListView &list, QEvent::Type type, QPoint point,
+                     Qt::MouseButtons buttons);
 };
 
-QPoint TestListDragger::rowCenter(PrintList &list, int position)
+QPoint TestListDragger::rowCenter(PrintListView &list, int position)
 {
     return list.visualRect(list.model()->index(position - 1, 0)).center();
 }
 
-void TestListDragger::send(PrintList &list, QEvent::Type type, QPoint point,
+void TestListDragger::send(PrintListView &list, QEvent::Type type, QPoint point,
                            Qt::MouseButtons buttons)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -82,12 +84,12 @@ void TestListDragger::dragging()
     test.form().Form_Load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintList &list = *control<PrintList>(test.form(), "ListView1");
+    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
     for (const QString &text : entries)
-        list.AppendEntry(text);
+        list.entries().appendEntry(text);
     if (busy)
         test.form().setPointerCode(Form1::Hourglass);
-    const QPoint below = rowCenter(list, list.EntryCount()) + QPoint(0, 60);
+    const QPoint below = rowCenter(list, list.entries().entryCount()) + QPoint(0, 60);
     QPoint pointer;
     for (const QString &gesture : gestures.split(' ')) {
         const int row = gesture.size() > 1 ? gesture.mid(1).toInt() : 0;
@@ -112,8 +114,8 @@ void TestListDragger::dragging()
             break;
         }
     }
-    QCOMPARE(listEntries(list), after);
-    QCOMPARE(list.SelectedEntry()->position, selected);
+    QCOMPARE(listEntries(list.entries()), after);
+    QCOMPARE(list.entries().selectedEntry()->position, selected);
     if (busy)
         QCOMPARE(test.form().pointerCode(), int(Form1::Hourglass));
 }
@@ -140,11 +142,11 @@ void TestListDragger::scrollRule()
     test.form().Form_Load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintList &list = *control<PrintList>(test.form(), "ListView1");
+    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
     for (int i = 1; i <= 60; ++i)
-        list.AppendEntry(QStringLiteral("entry %1").arg(i));
+        list.entries().appendEntry(QStringLiteral("entry %1").arg(i));
     // Put the rows the drag uses at the edge of the visible part.
-    list.RevealEntry(30);
+    list.entries().revealEntry(30);
     int first = 1;
     while (!list.viewport()->rect().contains(list.visualRect(list.model()->index(first - 1, 0))))
         ++first;
@@ -159,7 +161,7 @@ void TestListDragger::scrollRule()
     send(list, QEvent::MouseButtonPress, rowCenter(list, from), Qt::LeftButton);
     send(list, QEvent::MouseMove, rowCenter(list, to), Qt::LeftButton);
     send(list, QEvent::MouseButtonRelease, rowCenter(list, to), Qt::NoButton);
-    QCOMPARE(list.EntryText(to), QStringLiteral("entry %1").arg(from));
+    QCOMPARE(list.entries().entryText(to), QStringLiteral("entry %1").arg(from));
     const int after = list.verticalScrollBar()->value();
     QCOMPARE(after > before ? 1 : after < before ? -1 : 0, scrolled);
 }
@@ -170,9 +172,9 @@ void TestListDragger::pointerDuringMoves()
     test.form().Form_Load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintList &list = *control<PrintList>(test.form(), "ListView1");
-    list.AppendEntry("a");
-    list.AppendEntry("b");
+    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
+    list.entries().appendEntry("a");
+    list.entries().appendEntry("b");
 
     test.form().setPointerCode(Form1::CustomPointer);
     send(list, QEvent::MouseMove, rowCenter(list, 1), Qt::NoButton);
@@ -184,7 +186,7 @@ void TestListDragger::pointerDuringMoves()
     send(list, QEvent::MouseMove, rowCenter(list, 2), Qt::LeftButton);
     send(list, QEvent::MouseButtonRelease, rowCenter(list, 2), Qt::NoButton);
     QCOMPARE(test.form().pointerCode(), int(Form1::Hourglass));
-    QCOMPARE(listEntries(list), QStringList({"a", "b"}));
+    QCOMPARE(listEntries(list.entries()), QStringList({"a", "b"}));
 }
 
 void TestListDragger::dragIcon_data()
@@ -216,8 +218,8 @@ void TestListDragger::dragIcon()
     test.form().Form_Load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintList &list = *control<PrintList>(test.form(), "ListView1");
-    list.AppendEntry("a");
+    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
+    list.entries().appendEntry("a");
     send(list, QEvent::MouseButtonPress, rowCenter(list, 1), Qt::LeftButton);
     QCOMPARE(list.viewport()->cursor().shape(), picture ? Qt::BitmapCursor : Qt::ArrowCursor);
     send(list, QEvent::MouseButtonRelease, rowCenter(list, 1), Qt::NoButton);
