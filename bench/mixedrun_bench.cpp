@@ -6,7 +6,7 @@
 //
 // usage: bench_mixedrun QUEUE
 
-#include "SilentDialogs.h"
+#include "PrintOne.h"
 #include "platform/CupsPrinters.h"
 #include "printing/DocumentPrinter.h"
 #include "support/ProcessTree.h"
@@ -72,17 +72,16 @@ int main(int argc, char *argv[])
     for (const QByteArray &path : order)
         entries << server.url(path);
 
-    SilentDialogs dialogs;
     CupsPrinters printers;
     printers.SetDefaultPrinterByName(queue);
     if (printers.defaultPrinterName() != queue) {
         std::fprintf(stderr, "queue %s is not known to CUPS\n", qPrintable(queue));
         return 1;
     }
-    DocumentPrinter printer(dialogs, printers);
+    DocumentPrinter printer(printers);
     // The engine's start-up is not part of the run; memory is read with a
     // page at work, as before a run's second entry.
-    printer.DoItByFile(server.url("/normal-1.html"));
+    printOne(printer, printers, server.url("/normal-1.html"));
     QTest::qWait(2000);
     const long before = ProcessTree::residentKb();
 
@@ -93,7 +92,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < entries.size(); ++i) {
         QElapsedTimer one;
         one.start();
-        const DocumentOutcome outcome = printer.DoItByFile(entries.at(i));
+        const DocumentOutcome outcome = printOne(printer, printers, entries.at(i));
         peak = std::max(peak, ProcessTree::residentKb());
         accepted += outcome.jobAccepted() ? 1 : 0;
         std::printf("%2d %-16s %7.2f s  %s job %d%s%s\n", i + 1, order.at(i).constData(),
@@ -108,8 +107,8 @@ int main(int argc, char *argv[])
     QTest::qWait(3000);
     const long after = ProcessTree::residentKb();
 
-    std::printf("entries: %lld, jobs accepted: %d, error reports: %d\n",
-                static_cast<long long>(entries.size()), accepted, dialogs.messages);
+    std::printf("entries: %lld, jobs accepted: %d\n", static_cast<long long>(entries.size()),
+                accepted);
     std::printf("run time: %.1f s\n", seconds);
     std::printf("memory of program and engine: before %.0f MiB, peak %.0f MiB, after %.0f MiB "
                 "(after - before: %+.0f MiB)\n",

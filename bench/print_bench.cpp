@@ -6,7 +6,7 @@
 // QUEUE becomes the default printer; the documents are written to FOLDER
 // (a temporary one when none is given).
 
-#include "SilentDialogs.h"
+#include "PrintOne.h"
 #include "platform/CupsPrinters.h"
 #include "printing/DocumentPrinter.h"
 
@@ -139,21 +139,23 @@ int main(int argc, char *argv[])
     QDir().mkpath(documents);
     writeDocuments(documents, count);
 
-    SilentDialogs dialogs;
     CupsPrinters printers;
     printers.SetDefaultPrinterByName(queue);
     if (printers.defaultPrinterName() != queue) {
         std::fprintf(stderr, "queue %s is not known to CUPS\n", qPrintable(queue));
         return 1;
     }
-    DocumentPrinter printer(dialogs, printers);
-    printer.DoItByFile(documents + "/document-001.html"); // engine start-up, not counted
+    DocumentPrinter printer(printers);
+    printOne(printer, printers, documents + "/document-001.html"); // engine start-up, not counted
 
     QElapsedTimer timer;
     timer.start();
-    for (int i = 1; i <= count; ++i)
-        printer.DoItByFile(
-            QStringLiteral("%1/document-%2.html").arg(documents).arg(i, 3, 10, QChar('0')));
+    int failedJobs = 0;
+    for (int i = 1; i <= count; ++i) {
+        const QString entry =
+            QStringLiteral("%1/document-%2.html").arg(documents).arg(i, 3, 10, QChar('0'));
+        failedJobs += printOne(printer, printers, entry).jobAccepted() ? 0 : 1;
+    }
     const double seconds = timer.elapsed() / 1000.0;
 
     SlowServer server(2000);
@@ -161,7 +163,8 @@ int main(int argc, char *argv[])
     const double cpuBefore = cpuSeconds();
     QElapsedTimer waitTimer;
     waitTimer.start();
-    printer.DoItByFile(QStringLiteral("http://127.0.0.1:%1/slow.html").arg(server.serverPort()));
+    printOne(printer, printers,
+             QStringLiteral("http://127.0.0.1:%1/slow.html").arg(server.serverPort()));
     const double waitSeconds = waitTimer.elapsed() / 1000.0;
     const double waitCpu = cpuSeconds() - cpuBefore;
 
@@ -171,6 +174,6 @@ int main(int argc, char *argv[])
     std::printf("peak memory (program and engine processes): %.0f MiB\n", peakMemoryKb() / 1024.0);
     std::printf("slow page: %.2f s wall, %.3f s CPU of the program (%.1f%% of one core)\n",
                 waitSeconds, waitCpu, 100.0 * waitCpu / waitSeconds);
-    std::printf("error reports: %d\n", dialogs.messages);
-    return dialogs.messages == 0 ? 0 : 1;
+    std::printf("failed jobs: %d\n", failedJobs);
+    return failedJobs == 0 ? 0 : 1;
 }

@@ -4,7 +4,6 @@
 #include "platform/CupsPrinters.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/QtDesktopOpener.h"
-#include "platform/Sleep.h"
 #include "platform/WebEngineProcesses.h"
 
 #include <QApplication>
@@ -61,7 +60,7 @@ int main(int argc, char *argv[])
                            opener,
                            printers,
                            fileSystem,
-                           Sleep,
+                           PrintSession::Waiter(),
                            WebSiteOpener::timeSeededSource(),
                            QCoreApplication::applicationDirPath(),
                            [] {

@@ -4,6 +4,7 @@
 #include "platform/WebEngineProcesses.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -32,5 +33,9 @@ int main(int argc, char *argv[])
     if (sandboxOff && !parsed.options.quiet)
         std::fputs("quillmoor-print: running as root: the web engine's sandbox is off\n", stderr);
     CupsPrinters printers;
-    return BatchPrint(parsed.options, printers).run();
+    BatchPrint batch(parsed.options, printers);
+    QObject::connect(&batch, &BatchPrint::finished, &app, &QCoreApplication::exit,
+                     Qt::QueuedConnection);
+    QTimer::singleShot(0, &batch, &BatchPrint::start);
+    return app.exec();
 }

@@ -5,6 +5,7 @@
 #include "app/ListDragger.h"
 #include "app/PictureButton.h"
 #include "app/PrintListView.h"
+#include "app/PrintRun.h"
 #include "app/PrinterSelection.h"
 #include "core/AppError.h"
 #include "core/Dialogs.h"
@@ -15,7 +16,6 @@
 #include "platform/CursorPicture.h"
 #include "platform/FileSystem.h"
 #include "printing/DocumentPrinter.h"
-#include "printing/PrintRun.h"
 #include "printlist/DroppedFilesAdder.h"
 #include "printlist/FolderAdder.h"
 #include "printlist/ListEditor.h"
@@ -62,7 +62,7 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_services(services), m_customPointer(Qt::PointingHandCursor),
       m_entries(new PrintListModel(this)),
-      m_documentPrinter(new DocumentPrinter(services.dialogs, services.printers, this))
+      m_documentPrinter(new DocumentPrinter(services.printers, this))
 {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(twipsToPixels(8040), twipsToPixels(7605));
@@ -74,14 +74,18 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
     createControls();
     setTabOrder();
     ListView1->setFocus();
-    m_printRun = std::make_unique<PrintRun>(
-        services.dialogs, services.printers, *m_documentPrinter, services.sleep,
+    m_printRun = new PrintRun(
+        services.dialogs, services.printers, *m_documentPrinter,
         PrintRun::Window{[this] { return m_entries->entryCount(); },
                          [this](int position) { return m_entries->entryText(position); },
                          [this] { return Combo1->currentText(); }, [this] { return Text2->text(); },
                          [this](int percent) { ProgressBar1->setValue(percent); },
                          [this](const QString &text) { ProgressBar1->setFormat(text); },
-                         [this](int code) { setPointerCode(code); }});
+                         [this](int code) { setPointerCode(code); }},
+        this);
+    if (services.pause)
+        m_printRun->setWaiter(services.pause);
+    connect(m_printRun, &PrintRun::finished, this, &Form1::printRunFinished);
     m_listEditor = std::make_unique<ListEditor>(
         services.dialogs, *m_entries, [this] { return m_pointerCode == Hourglass; },
         [this] { ListView1->setFocus(); });
@@ -435,9 +439,14 @@ void Form1::PushButton7_Click()
         .run();
 }
 
+bool Form1::isPrinting() const
+{
+    return m_printRun->isRunning();
+}
+
 void Form1::PushButton8_Click()
 {
-    m_printRun->run();
+    m_printRun->start();
 }
 
 void Form1::PushButton9_Click()

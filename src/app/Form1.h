@@ -3,6 +3,7 @@
 #include "app/WebSiteOpener.h"
 #include "core/PointerCode.h"
 #include "core/SettingKeys.h"
+#include "printing/PrintSession.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -35,8 +36,8 @@ struct Form1Services
     DesktopOpener &opener;
     Printers &printers;
     FileSystem &fileSystem;
-    // Waits between documents while the window keeps answering.
-    std::function<void(int milliseconds)> sleep;
+    // Waits the pause between documents; empty: a timer.
+    PrintSession::Waiter pause;
     WebSiteOpener::RandomSource random;
     // Folder of the program file, without a closing separator.
     QString programFolder;
@@ -73,9 +74,14 @@ public:
 
     QString applicationTitle() const;
 
+    // Whether a print run is going.
+    bool isPrinting() const;
+
 signals:
     // The printer box holds the printers the service named (or none).
     void printerBoxFilled();
+    // A print run has ended and said so.
+    void printRunFinished();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -144,7 +150,7 @@ private:
     bool m_closing = false;
     PrintListModel *m_entries;
     DocumentPrinter *m_documentPrinter;
-    std::unique_ptr<PrintRun> m_printRun;
+    PrintRun *m_printRun;
     std::unique_ptr<ListEditor> m_listEditor;
     std::unique_ptr<ListDragger> m_listDragger;
 };

@@ -1,11 +1,8 @@
 #include "cli/BatchPrint.h"
 
-#include "cli/ConsoleDialogs.h"
 #include "cli/StopSignals.h"
 #include "core/AppError.h"
-#include "platform/BoundedWait.h"
 #include "platform/CupsPrinters.h"
-#include "platform/Sleep.h"
 #include "printing/DocumentPrinter.h"
 
 #include <QDir>
@@ -54,30 +51,38 @@ int BatchPrint::pageCount(const QByteArray &pdf)
     return pages;
 }
 
+BatchPrint::~BatchPrint() = default;
+
 QString BatchPrint::checkPrinter()
 {
-    switch (m_printers.readiness()) {
-    case Printers::Readiness::ServiceUnreachable:
+    switch (m_session->checkPrinter(m_options.printer)) {
+    case PrintSession::PrinterCheck::ServiceUnreachable:
         return QStringLiteral("the print service cannot be reached");
-    case Printers::Readiness::NoPrinter:
+    case PrintSession::PrinterCheck::NoPrinter:
         return QStringLiteral("no printer is installed");
-    case Printers::Readiness::Ready:
+    case PrintSession::PrinterCheck::PrinterGone:
+        return QStringLiteral("no such printer or class: ") + m_options.printer;
+    case PrintSession::PrinterCheck::NoDefault:
+        return QStringLiteral("no default printer is set; name one with --printer");
+    case PrintSession::PrinterCheck::Ready:
         break;
     }
-    if (!m_options.printer.isEmpty() && !m_printers.destinationExists(m_options.printer))
-        return QStringLiteral("no such printer or class: ") + m_options.printer;
-    if (m_options.printer.isEmpty() && m_printers.defaultPrinterName().isEmpty())
-        return QStringLiteral("no default printer is set; name one with --printer");
     return QString();
 }
 
-int BatchPrint::run()
+void BatchPrint::start()
 {
+    m_engine = std::make_unique<DocumentPrinter>(
+        m_printers, nullptr, std::chrono::milliseconds(m_options.timeoutMilliseconds));
+    // A pause after each document keeps the next from loading before it.
+    m_engine->setPagesInFlight(m_options.pauseMilliseconds > 0 ? 1 : m_options.jobs);
+    m_session = std::make_unique<PrintSession>(m_printers, *m_engine);
     if (m_options.printing) {
         const QString problem = checkPrinter();
         if (!problem.isEmpty()) {
             say(problem);
-            return NoPrinter;
+            emit finished(NoPrinter);
+            return;
         }
         m_printers.setJobSettings({m_options.printer, m_options.jobOptions, true});
     }
@@ -85,7 +90,8 @@ int BatchPrint::run()
         const QString problem = m_report.open(m_options.reportFile, m_options.resume);
         if (!problem.isEmpty()) {
             say(problem);
-            return BadCommandLine;
+            emit finished(BadCommandLine);
+            return;
         }
     }
     if (!m_options.quiet) {
@@ -96,11 +102,9 @@ int BatchPrint::run()
         if (!m_report.shownDone(position, m_options.entries.at(position - 1)))
             m_todo.append(position);
     }
-    StopSignals stopSignals;
-    connect(&stopSignals, &StopSignals::received, this, &BatchPrint::onStopSignal);
-    if (m_options.printing) {
-        m_printers.beginRun();
-    } else {
+    m_stopSignals = std::make_unique<StopSignals>();
+    connect(m_stopSignals.get(), &StopSignals::received, this, &BatchPrint::onStopSignal);
+    if (!m_options.printing) {
         // PDF files alone need no print service: the paper is the one asked
         // for, else the system's.
         std::optional<QPageSize> asked;
@@ -110,25 +114,82 @@ int BatchPrint::run()
         }
         m_printers.usePaper(asked.value_or(CupsPrinters::systemPaper()));
     }
-
-    ConsoleDialogs dialogs;
-    DocumentPrinter engine(dialogs, m_printers, nullptr,
-                           std::chrono::milliseconds(m_options.timeoutMilliseconds));
-    // A pause after each document keeps the next from loading before it.
-    engine.setPagesInFlight(m_options.pauseMilliseconds > 0 ? 1 : m_options.jobs);
-    while (m_finished < m_todo.size() && !m_stopping) {
-        record(printEntry(engine, m_finished));
-        if (m_options.pauseMilliseconds > 0 && m_finished < m_todo.size() && !m_stopping)
-            Sleep(m_options.pauseMilliseconds);
+    if (m_todo.isEmpty()) {
+        endPrinting();
+        return;
     }
+    if (!m_options.pdfDir.isEmpty()) {
+        m_session->setBeforePrinting([this](const PrintSession::EntryResult &result) {
+            const QString written = writePdf(result.position, result.entryText, result.pdf);
+            return written.isEmpty() ? QStringLiteral("pdf-not-written") : QString();
+        });
+    }
+    connect(m_session.get(), &PrintSession::entryFinished, this, &BatchPrint::recordResult);
+    connect(m_session.get(), &PrintSession::finished, this, &BatchPrint::endPrinting);
+    PrintSession::Run run;
+    run.entries = {[this] { return int(m_options.entries.size()); },
+                   [this](int position) { return m_options.entries.at(position - 1); }};
+    run.positions = m_todo;
+    run.printer = m_options.printer;
+    run.printing = m_options.printing;
+    run.skipUnloaded = m_options.onError == PrintOptions::OnError::Skip;
+    const int pause = m_options.pauseMilliseconds;
+    run.pause = [pause] {
+        return pause > 0 ? PauseLength{PauseLength::Kind::Pause, pause} : PauseLength();
+    };
+    run.pauseAfterLast = false;
+    m_session->start(std::move(run));
+}
+
+void BatchPrint::endPrinting()
+{
     recordNotPrinted(m_finished, QStringLiteral("not-started"));
-    engine.releasePage();
-    if (m_options.printing)
-        m_printers.endRun();
     if (m_terminal && !m_options.quiet)
         std::fputc('\n', stderr);
-    if (m_options.wait && !m_stopping) {
-        waitForJobs();
+    if (!m_options.wait || m_stopping) {
+        conclude();
+        return;
+    }
+    m_jobPoll.setInterval(std::chrono::milliseconds(500));
+    connect(&m_jobPoll, &QTimer::timeout, this, &BatchPrint::pollJobs);
+    m_jobLimit.setSingleShot(true);
+    connect(&m_jobLimit, &QTimer::timeout, this, &BatchPrint::conclude);
+    m_jobLimit.start(std::chrono::seconds(WaitLimitSeconds));
+    m_jobPoll.start();
+    pollJobs();
+}
+
+void BatchPrint::pollJobs()
+{
+    bool allFinal = true;
+    for (Entry &entry : m_entries) {
+        if (entry.jobId <= 0)
+            continue;
+        QString state = entry.report.value(QLatin1String("job_state")).toString();
+        if (!FinalJobStates.contains(state)) {
+            state = m_printers.jobState(entry.jobId);
+            entry.report.insert(QLatin1String("job_state"), state);
+        }
+        allFinal = allFinal && FinalJobStates.contains(state);
+    }
+    if (allFinal || m_stopping)
+        conclude();
+}
+
+void BatchPrint::conclude()
+{
+    m_jobPoll.stop();
+    m_jobLimit.stop();
+    const bool followedJobs = m_options.wait && !m_stopping;
+    if (followedJobs) {
+        if (!m_options.quiet) {
+            for (const Entry &entry : std::as_const(m_entries)) {
+                if (entry.jobId > 0)
+                    std::fprintf(
+                        stderr, "job %d: %s\n", entry.jobId,
+                        qPrintable(entry.report.value(QLatin1String("job_state")).toString()));
+            }
+        }
         QList<QJsonObject> rows;
         for (const Entry &entry : std::as_const(m_entries))
             rows.append(entry.report);
@@ -138,23 +199,29 @@ int BatchPrint::run()
         }
     }
     showSummary();
-    if (m_reportFailed)
-        return SomeNotPrinted;
-    if (m_stopping)
-        return Interrupted;
-    bool allDone = !m_reportFailed && m_printed == m_todo.size();
+    if (m_reportFailed) {
+        emit finished(SomeNotPrinted);
+        return;
+    }
+    if (m_stopping) {
+        emit finished(Interrupted);
+        return;
+    }
+    bool allDone = m_printed == m_todo.size();
     for (const Entry &entry : std::as_const(m_entries)) {
         if (m_options.wait && entry.jobId > 0 &&
             entry.report.value(QLatin1String("job_state")).toString() != QLatin1String("completed"))
             allDone = false;
     }
-    return allDone ? AllPrinted : SomeNotPrinted;
+    emit finished(allDone ? AllPrinted : SomeNotPrinted);
 }
 
 void BatchPrint::onStopSignal(int count)
 {
     if (count == 1) {
         m_stopping = true;
+        if (m_session)
+            m_session->stop();
         say(QStringLiteral("stopping after the current document; "
                            "press Ctrl+C again to stop at once"));
         return;
@@ -207,6 +274,8 @@ void BatchPrint::record(Entry entry)
         // Printing on without a record would print again on a resume.
         m_reportFailed = true;
         m_stopping = true;
+        if (m_session)
+            m_session->stop();
         say(QStringLiteral("cannot write the report %1: stopping").arg(m_options.reportFile));
     }
     const QString reason = entry.report.value(QLatin1String("reason")).toString();
@@ -216,96 +285,61 @@ void BatchPrint::record(Entry entry)
     m_entries.append(std::move(entry));
 }
 
-BatchPrint::Entry BatchPrint::printEntry(DocumentPrinter &engine, int next)
+void BatchPrint::recordResult(const PrintSession::EntryResult &result)
 {
-    const int position = m_todo.at(next);
-    const QString &entryText = m_options.entries.at(position - 1);
-    QStringList comingNext;
-    for (int after = next + 1; after < m_todo.size() && comingNext.size() < engine.entriesAhead();
-         ++after)
-        comingNext.append(m_options.entries.at(m_todo.at(after) - 1));
-    const DocumentPrinter::RenderedDocument rendered = engine.render(entryText, comingNext);
-    const DocumentOutcome &outcome = rendered.outcome;
+    const DocumentOutcome &outcome = result.outcome;
     Entry entry;
     QJsonObject &report = entry.report;
-    report = rowFor(position, QString());
+    report = rowFor(result.position, QString());
     report.insert(QLatin1String("url"),
                   (outcome.shownUrl.isEmpty() ? outcome.url : outcome.shownUrl).toString());
-    QString result = m_options.printing ? QStringLiteral("printed") : QStringLiteral("written");
+    QString verdict = m_options.printing ? QStringLiteral("printed") : QStringLiteral("written");
     QString reason = outcome.loadReason;
-    if (!outcome.loadReason.isEmpty() && m_options.onError == PrintOptions::OnError::Skip) {
-        result = QStringLiteral("skipped");
-    } else if (rendered.pdf.isEmpty()) {
-        result = QStringLiteral("failed");
+    if (result.skipped) {
+        verdict = QStringLiteral("skipped");
+    } else if (result.pdf.isEmpty()) {
+        verdict = QStringLiteral("failed");
         reason = QStringLiteral("render-failed");
     } else {
-        report.insert(QLatin1String("pages"), pageCount(rendered.pdf));
-        report.insert(QLatin1String("pdf_bytes"), rendered.pdf.size());
-        if (!m_options.pdfDir.isEmpty()) {
-            const QString written = writePdf(position, entryText, rendered.pdf);
-            if (written.isEmpty()) {
-                result = QStringLiteral("failed");
-                reason = QStringLiteral("pdf-not-written");
-            } else {
-                report.insert(QLatin1String("pdf"), written);
-            }
+        report.insert(QLatin1String("pages"), pageCount(result.pdf));
+        report.insert(QLatin1String("pdf_bytes"), result.pdf.size());
+        if (!result.keptBack.isEmpty()) {
+            verdict = QStringLiteral("failed");
+            reason = result.keptBack;
+        } else if (!m_options.pdfDir.isEmpty()) {
+            report.insert(QLatin1String("pdf"), pdfPath(result.position, result.entryText));
         }
-        if (m_options.printing && result == QLatin1String("printed")) {
-            try {
-                entry.jobId = m_printers.printPdf(rendered.pdf, entryText);
-                report.insert(QLatin1String("job_id"), entry.jobId);
-            } catch (const AppError &error) {
-                result = QStringLiteral("failed");
-                reason = QStringLiteral("printer-refused: ") + error.description();
-            }
+        if (outcome.jobAccepted()) {
+            entry.jobId = outcome.jobId;
+            report.insert(QLatin1String("job_id"), entry.jobId);
+        } else if (m_options.printing && result.keptBack.isEmpty()) {
+            verdict = QStringLiteral("failed");
+            reason = QStringLiteral("printer-refused: ") + outcome.jobProblem;
         }
     }
-    report.insert(QLatin1String("outcome"), result);
+    report.insert(QLatin1String("outcome"), verdict);
     if (!reason.isEmpty())
         report.insert(QLatin1String("reason"), reason);
     // From the start of its loading, which may have been while others printed.
     const qint64 took = outcome.loadStarted.isValid() ? outcome.loadStarted.elapsed() : 0;
     report.insert(QLatin1String("seconds"), double(took) / 1000.0);
-    return entry;
+    record(std::move(entry));
+}
+
+QString BatchPrint::pdfPath(int position, const QString &entry) const
+{
+    return QDir(m_options.pdfDir).filePath(pdfFileName(position, entry));
 }
 
 QString BatchPrint::writePdf(int position, const QString &entry, const QByteArray &pdf)
 {
     // Written under a temporary name and renamed when whole: a full disk
     // leaves no truncated PDF behind.
-    const QString path = QDir(m_options.pdfDir).filePath(pdfFileName(position, entry));
+    const QString path = pdfPath(position, entry);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
         return QString();
     return path;
-}
-
-void BatchPrint::waitForJobs()
-{
-    BoundedWait wait{std::chrono::seconds(WaitLimitSeconds)};
-    wait.until(
-        [&] {
-            bool allFinal = true;
-            for (Entry &entry : m_entries) {
-                if (entry.jobId <= 0)
-                    continue;
-                QString state = entry.report.value(QLatin1String("job_state")).toString();
-                if (!FinalJobStates.contains(state)) {
-                    state = m_printers.jobState(entry.jobId);
-                    entry.report.insert(QLatin1String("job_state"), state);
-                }
-                allFinal = allFinal && FinalJobStates.contains(state);
-            }
-            return allFinal || m_stopping;
-        },
-        std::chrono::milliseconds(500));
-    if (!m_options.quiet) {
-        for (const Entry &entry : std::as_const(m_entries)) {
-            if (entry.jobId > 0)
-                std::fprintf(stderr, "job %d: %s\n", entry.jobId,
-                             qPrintable(entry.report.value(QLatin1String("job_state")).toString()));
-        }
-    }
 }
 
 void BatchPrint::showProgress(const QString &entry, const QString &outcome)

@@ -2,18 +2,22 @@
 
 #include "cli/PrintOptions.h"
 #include "cli/RunReport.h"
+#include "printing/PrintSession.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QTimer>
+#include <memory>
 
 class CupsPrinters;
 class DocumentPrinter;
+class StopSignals;
 
-// Prints the entries of a command line one after the other through the
-// print engine the window uses, reports each entry's outcome as soon as it
-// is known and returns the program's exit status. A stop signal ends the
-// run after the current document; a second one ends it at once.
+// Prints the entries of a command line through the print session the
+// window uses, reports each entry's outcome as soon as it is known and
+// ends with the program's exit status. A stop signal ends the run after the
+// documents at work; a second one ends it at once.
 class BatchPrint : public QObject
 {
     Q_OBJECT
@@ -30,8 +34,10 @@ public:
     static constexpr int WaitLimitSeconds = 600;
 
     BatchPrint(const PrintOptions &options, CupsPrinters &printers);
+    ~BatchPrint() override;
 
-    int run();
+    // Starts the run and returns; finished() follows.
+    void start();
 
     // "NNNN-name.pdf": the entry's position and the last part of its path
     // or address, with only letters, digits, ".", "_" and "-" kept.
@@ -39,6 +45,9 @@ public:
 
     // The number of pages of a PDF the engine made.
     static int pageCount(const QByteArray &pdf);
+
+signals:
+    void finished(int status);
 
 private:
     struct Entry
@@ -48,14 +57,16 @@ private:
     };
 
     QString checkPrinter();
-    // Prints the entry m_todo[next] while the ones after it load.
-    Entry printEntry(DocumentPrinter &engine, int next);
+    void recordResult(const PrintSession::EntryResult &result);
+    void endPrinting();
+    void pollJobs();
+    void conclude();
     QJsonObject rowFor(int position, const QString &outcome) const;
     void record(Entry entry);
     void recordNotPrinted(int from, const QString &firstOutcome);
+    QString pdfPath(int position, const QString &entry) const;
     QString writePdf(int position, const QString &entry, const QByteArray &pdf);
     void onStopSignal(int count);
-    void waitForJobs();
     void showProgress(const QString &entry, const QString &outcome);
     void showSummary();
     void say(const QString &text) const;
@@ -77,4 +88,10 @@ private:
     int m_notStarted = 0;
     bool m_stopping = false;
     bool m_terminal = false;
+    std::unique_ptr<StopSignals> m_stopSignals;
+    std::unique_ptr<DocumentPrinter> m_engine;
+    std::unique_ptr<PrintSession> m_session;
+    // --wait: the jobs' states are asked for in turn until all are final.
+    QTimer m_jobPoll;
+    QTimer m_jobLimit;
 };

@@ -1,7 +1,6 @@
 #include "printing/DocumentPrinter.h"
 
 #include "core/AppError.h"
-#include "core/GuardedRoutine.h"
 #include "platform/Printers.h"
 #include "printing/DocumentPage.h"
 #include "printing/HiddenWebPage.h"
@@ -13,10 +12,10 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
-DocumentPrinter::DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *parent,
+DocumentPrinter::DocumentPrinter(Printers &printers, QObject *parent,
                                  std::chrono::milliseconds loadLimit,
                                  std::chrono::milliseconds renderLimit)
-    : QObject(parent), m_dialogs(dialogs), m_printers(printers),
+    : QObject(parent), m_printers(printers),
       m_profile(std::make_unique<QWebEngineProfile>()), // no storage name: off the record
       m_loadLimit(loadLimit), m_renderLimit(renderLimit)
 {
@@ -235,22 +234,4 @@ DocumentPrinter::RenderedDocument DocumentPrinter::render(const QString &entryTe
     RenderedDocument rendered{entry->outcome, entry->pdf};
     rendered.outcome.jobProblem = entry->renderProblem;
     return rendered;
-}
-
-DocumentOutcome DocumentPrinter::DoItByFile(const QString &entryText, const QStringList &comingNext)
-{
-    GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.APrint.DoItByFile "));
-    const InFlightPtr entry = produce(entryText, comingNext);
-    DocumentOutcome outcome = entry->outcome;
-    guard.step(112, [&] {
-        try {
-            if (!entry->renderProblem.isEmpty())
-                throw AppError(AppError::PrinterError, entry->renderProblem);
-            outcome.jobId = m_printers.printPdf(entry->pdf, entryText);
-        } catch (const AppError &error) {
-            outcome.jobProblem = error.description();
-            throw;
-        }
-    });
-    return outcome;
 }

@@ -11,20 +11,19 @@
 #include <memory>
 #include <vector>
 
-class Dialogs;
 class DocumentPage;
 class Printers;
 class QPageLayout;
 class QWebEngineProfile;
 
-// Prints the entries of the list: each is loaded into a hidden page, waited
-// for (at most the load limit), rendered to PDF (at most the render limit)
-// and handed to the default printer. Reports its own failures.
+// The print engine: each entry is loaded into a hidden page, waited for (at
+// most the load limit) and rendered to PDF (at most the render limit) on
+// the destination's paper.
 //
 // Up to pagesInFlight() hidden pages work at once: while one entry is
 // waited for, the entries given as coming next load and render in the
-// other pages, and their PDFs wait for their turn. Jobs still go out one
-// call at a time, so in the order of the calls.
+// other pages, and their PDFs wait for their turn, so documents come out
+// in the order they are asked for.
 class DocumentPrinter : public QObject
 {
     Q_OBJECT
@@ -37,9 +36,9 @@ public:
     // Rendered documents that may wait for their turn.
     static constexpr int ReadyLimit = 6;
 
-    DocumentPrinter(Dialogs &dialogs, Printers &printers, QObject *parent = nullptr,
-                    std::chrono::milliseconds loadLimit = LoadLimit,
-                    std::chrono::milliseconds renderLimit = RenderLimit);
+    explicit DocumentPrinter(Printers &printers, QObject *parent = nullptr,
+                             std::chrono::milliseconds loadLimit = LoadLimit,
+                             std::chrono::milliseconds renderLimit = RenderLimit);
     ~DocumentPrinter() override;
 
     // How many entries may load at once; 1 prints strictly one after the other.
@@ -51,20 +50,17 @@ public:
     // long document does not hold the other pages up.
     int entriesAhead() const { return m_pagesInFlight > 1 ? m_pagesInFlight - 1 + ReadyLimit : 0; }
 
-    // Prints one entry. The entries in comingNext (those after it, in list
-    // order; none when a pause follows each document) start loading in the
-    // spare pages, and a later call for them takes them from there.
-    DocumentOutcome DoItByFile(const QString &entryText, const QStringList &comingNext = {});
-
-    // A document loaded and rendered, not printed: for the command line.
+    // A document loaded and rendered, not yet printed.
     struct RenderedDocument
     {
         DocumentOutcome outcome;
         // Empty when it could not be rendered (outcome.jobProblem says why).
         QByteArray pdf;
     };
-    // Loads and renders one entry by the same rules as DoItByFile, and
-    // shows nothing: what went wrong is in the outcome.
+    // Loads and renders one entry; what went wrong is in the outcome. The
+    // entries in comingNext (those after it, in list order; none when a
+    // pause follows each document) start loading in the spare pages, and a
+    // later call for them takes them from there.
     RenderedDocument render(const QString &entryText, const QStringList &comingNext = {});
 
     // Lets the hidden pages and their renderers go, as at the end of a run;
@@ -106,14 +102,13 @@ private:
     QPageLayout pageLayout();
     void finishWith(DocumentPage &page);
 
-    Dialogs &m_dialogs;
     Printers &m_printers;
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::chrono::milliseconds m_loadLimit;
     std::chrono::milliseconds m_renderLimit;
     int m_documentsPerPage = DocumentsPerPage;
     int m_pagesInFlight = 1;
-    // WebBrowser1 and its spares: the hidden pages the entries load into.
+    // The hidden pages the entries load into.
     std::vector<std::unique_ptr<DocumentPage>> m_pages;
     // The entry printed now, then the ones given as coming next.
     QStringList m_wanted;

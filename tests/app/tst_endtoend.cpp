@@ -139,7 +139,7 @@ void TestEndToEnd::printRunDeliversOneJobPerEntryToTheChosenQueue()
     for (const QString &entry : entries)
         control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(entry);
 
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
 
     QStringList shown;
     for (const auto &message : test.dialogs.messages())
@@ -188,7 +188,7 @@ void TestEndToEnd::savedOptionsGoWithEveryJob()
     QComboBox *combo = control<QComboBox>(test.form(), "Combo1");
     combo->setCurrentIndex(combo->findText(m_queueA));
     control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(page.fileName());
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
     QFile::remove(lpoptions);
 
     QTRY_COMPARE_WITH_TIMEOUT(CaptureQueues::captured(m_dir.filePath(m_queueA), "options").size(),
@@ -246,7 +246,7 @@ void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone()
     printers.SetDefaultPrinterByName(queue);
     QVERIFY(fault == "reject" ? administer("cupsreject", {queue}) : lpadmin({"-x", queue}));
 
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
     if (fault == "reject")
         lpadmin({"-x", queue});
 
@@ -295,7 +295,7 @@ void TestEndToEnd::printerRemovedDuringARunGetsNothingAndNothingGoesElsewhere()
     control<QLineEdit>(test.form(), "Text2")->setText("1");
     for (const char *path : {"/first.html", "/second.html", "/third.html"})
         control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(server.url(path));
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
 
     const auto messages = test.dialogs.messages();
     QCOMPARE(messages.size(), 2);

@@ -204,7 +204,7 @@ void TestListEditor::everyCommandIsRefusedDuringAPrintRun()
         QTest::mouseClick(control<QPushButton>(form, "PushButton9"), Qt::LeftButton);
         seen << listEntries(list.entries());
     };
-    QTest::mouseClick(control<QPushButton>(form, "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
     QCOMPARE(seen, QList<QStringList>({pages}));
     QCOMPARE(test.printers.jobs.size(), 3);
     for (int i = 0; i < 3; ++i)

@@ -91,7 +91,7 @@ void TestPrintRun::runPrintsEveryEntryInOrder()
                     .arg(control<QProgressBar>(form, "ProgressBar1")->text())
                     .arg(form.pointerCode());
     };
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
 
     QCOMPARE(seen, QStringList({"one bar=25 text=Progress Bar pointer=11",
                                 "two bar=50 text=Progress Bar pointer=11",
@@ -125,7 +125,7 @@ void TestPrintRun::emptyListOnlySaysSo()
     givePrinters(test);
     test.load();
     control<QComboBox>(test.form(), "Combo1")->setCurrentIndex(2);
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
     QCOMPARE(test.dialogs.messages().size(), 1);
     QCOMPARE(test.dialogs.messages().first().text, QStringLiteral("No files added."));
     QVERIFY(test.printers.events.isEmpty());
@@ -161,7 +161,7 @@ void TestPrintRun::pauseAfterEachDocument()
     test.load();
     control<QLineEdit>(test.form(), "Text2")->setText(pause);
     fill(test, {"one", "two"});
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
 
     QCOMPARE(test.sleeps, sleeps);
     QCOMPARE(test.printers.jobs.size(), 2);
@@ -181,7 +181,7 @@ void TestPrintRun::pauseFieldIsReadAfreshAtEachStep()
     control<QLineEdit>(test.form(), "Text2")->setText("1");
     fill(test, {"one", "two", "three"});
     test.onSleep = [&] { control<QLineEdit>(test.form(), "Text2")->setText("2"); };
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
     QCOMPARE(test.sleeps, QList<int>({1000, 2000, 2000}));
 }
 
@@ -197,7 +197,7 @@ void TestPrintRun::entriesAppendedDuringARunAreNotPrinted()
         if (title == page("one"))
             control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(page("three"));
     };
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
     QCOMPARE(test.printers.jobs.size(), 2);
     QCOMPARE(test.printers.jobs.at(1).title, page("two"));
     QCOMPARE(bars, QList<int>({50, 67})); // two of three started: the bar stays below 100
@@ -213,7 +213,7 @@ void TestPrintRun::secondPressDuringARunIsIgnored()
     test.printers.onJob = [&](const QString &) {
         QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
     };
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
     QCOMPARE(test.printers.jobs.size(), 2);
     QCOMPARE(test.printers.defaultSwitches.size(), 1);
     QCOMPARE(test.dialogs.messages().size(), 1);
@@ -229,7 +229,7 @@ void TestPrintRun::shortenedListEndsTheRun()
         if (title == page("one"))
             control<PrintListView>(test.form(), "ListView1")->entries().clearEntries();
     };
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
     QCOMPARE(test.printers.jobs.size(), 1);
     QCOMPARE(test.dialogs.messages().size(), 1);
     QCOMPARE(test.dialogs.messages().first().text,
@@ -249,7 +249,7 @@ void TestPrintRun::closingDuringAPauseEndsTheProgram()
         if (test.endProgramCalls == 0)
             test.form().close();
     };
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
     QCOMPARE(test.endProgramCalls, 1);
     QVERIFY(test.dialogs.messages().size() <= 1); // no report from the close itself
 }
@@ -278,7 +278,7 @@ void TestPrintRun::doneSaysHowManyJobsWereSent()
     test.printers.onJob = [&](const QString &title) {
         test.printers.refuseJobs = refused.contains(QFileInfo(title).baseName());
     };
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
     const auto messages = test.dialogs.messages();
     QCOMPARE(messages.size(), refused.size() + 1); // a report per refused job, then "Done."
     QCOMPARE(messages.last().text, done);
@@ -300,7 +300,7 @@ void TestPrintRun::withoutPrintingSayItOnce()
     test.load();
     test.printers.unreachable = unreachable;
     fill(test, {"one", "two", "three"});
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
     QCOMPARE(test.dialogs.messages().size(), 1);
     QCOMPARE(test.dialogs.messages().first().text, message);
     QVERIFY(test.printers.events.isEmpty());
@@ -328,7 +328,7 @@ void TestPrintRun::listLoadedDuringAPauseKeepsEditsRefused()
         QTest::mouseClick(control<QPushButton>(test.form(), "PushButton9"),
                           Qt::LeftButton); // Clear List: refused
     };
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
     QCOMPARE(test.printers.jobs.size(), 3);
     QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()),
              QStringList({page("one"), page("two"), page("three"), page("four")}));
@@ -353,7 +353,7 @@ void TestPrintRun::hungPrintServiceLeavesTheWindowAnswering()
         test.form().close();
         closedWhileWaiting = test.endProgramCalls == 1 && test.dialogs.messages().isEmpty();
     });
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
     qputenv("CUPS_SERVER", oldServer);
     QVERIFY(closedWhileWaiting);
     // The call is given up at its bound and the run says why it prints nothing.
@@ -403,7 +403,7 @@ void TestPrintRun::nextEntriesLoadWhileOnePrintsUnlessPaused()
             requests.cbegin(), requests.cend(),
             [](const QByteArray &path) { return path.endsWith(".html"); });
     };
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+    test.startPrinting();
 
     // Whatever loads ahead, the window shows each entry in turn as its job goes.
     QCOMPARE(seen, QStringList({"one bar=33", "two bar=67", "three bar=100"}));

@@ -1,5 +1,4 @@
 #include "platform/BoundedWait.h"
-#include "platform/Sleep.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -14,7 +13,6 @@ private slots:
     void endsWhenWokenWithConditionTrue();
     void givesUpAtTheLimit();
     void pollsTheCondition();
-    void sleepKeepsEventsFlowing();
 };
 
 void TestBoundedWait::endsWhenWokenWithConditionTrue()
@@ -41,14 +39,6 @@ void TestBoundedWait::pollsTheCondition()
     BoundedWait wait(10s);
     int tests = 0;
     QVERIFY(wait.until([&] { return ++tests == 3; }, 5ms));
-}
-
-void TestBoundedWait::sleepKeepsEventsFlowing()
-{
-    bool ran = false;
-    QTimer::singleShot(10, this, [&] { ran = true; });
-    Sleep(200);
-    QVERIFY(ran);
 }
 
 QTEST_GUILESS_MAIN(TestBoundedWait)

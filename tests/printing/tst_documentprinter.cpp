@@ -1,9 +1,9 @@
+#include "core/AppError.h"
 #include "printing/DocumentPrinter.h"
 #include "printing/HiddenWebPage.h"
 #include "support/PdfText.h"
 #include "support/ProcessTree.h"
 #include "support/RecordingPrinters.h"
-#include "support/ScriptedDialogs.h"
 #include "support/TestWebServer.h"
 #include "support/WebEngineTestMain.h"
 
@@ -19,6 +19,22 @@
 #include <csignal>
 #include <sys/stat.h>
 
+// Renders an entry and hands its PDF to the printers, as a print run does.
+static DocumentOutcome printEntry(DocumentPrinter &engine, Printers &printers, const QString &entry,
+                                  const QStringList &comingNext = {})
+{
+    const DocumentPrinter::RenderedDocument rendered = engine.render(entry, comingNext);
+    DocumentOutcome outcome = rendered.outcome;
+    if (rendered.pdf.isEmpty())
+        return outcome;
+    try {
+        outcome.jobId = printers.printPdf(rendered.pdf, entry);
+    } catch (const AppError &error) {
+        outcome.jobProblem = error.description();
+    }
+    return outcome;
+}
+
 Q_DECLARE_METATYPE(TestWebServer::Reply)
 
 class TestDocumentPrinter : public QObject
@@ -31,7 +47,7 @@ private slots:
     void loadedDocumentIsPrintedOnce_data();
     void loadedDocumentIsPrintedOnce();
     void missingFilePrintsTheEnginesErrorPage();
-    void printFailureIsReportedOnceAndPrintingGoesOn();
+    void printFailureIsToldAndPrintingGoesOn();
     void pageDialogsAndWindowsDoNotStopPrinting();
     void pageThatNeverFinishesIsPrintedAtTheLimit();
     void entriesThatNameNothing_data();
@@ -131,15 +147,13 @@ void TestDocumentPrinter::loadedDocumentIsPrintedOnce()
         QDir::setCurrent(m_dir.path());
     const QString entry = relative ? fileName : path;
 
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(dialogs, printers);
-    printer.DoItByFile(entry);
+    DocumentPrinter printer(printers);
+    printEntry(printer, printers, entry);
     QDir::setCurrent(oldCurrent);
 
-    QVERIFY(dialogs.shown().isEmpty());
     QCOMPARE(printers.jobs.size(), 1);
     QCOMPARE(printers.jobs.first().title, entry);
     QVERIFY(printers.jobs.first().pdf.startsWith("%PDF"));
@@ -150,38 +164,30 @@ void TestDocumentPrinter::loadedDocumentIsPrintedOnce()
 
 void TestDocumentPrinter::missingFilePrintsTheEnginesErrorPage()
 {
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(dialogs, printers);
+    DocumentPrinter printer(printers);
     const QString missing = m_dir.filePath("missing.htm");
-    printer.DoItByFile(missing);
-    QVERIFY(dialogs.shown().isEmpty());
+    printEntry(printer, printers, missing);
     QCOMPARE(printers.jobs.size(), 1);
     QCOMPARE(printers.jobs.first().title, missing);
     const QString text = pdfText(printers.jobs.first().pdf);
     QVERIFY2(text.contains("ERR_FILE_NOT_FOUND"), qPrintable(text));
 }
 
-void TestDocumentPrinter::printFailureIsReportedOnceAndPrintingGoesOn()
+void TestDocumentPrinter::printFailureIsToldAndPrintingGoesOn()
 {
     const QString first = writePage("first.htm", "FIRSTDOC");
     const QString second = writePage("second.htm", "SECONDDOC");
-    ScriptedDialogs dialogs;
     RecordingPrinters printers; // no default printer
-    DocumentPrinter printer(dialogs, printers);
-    printer.DoItByFile(first);
-    QCOMPARE(dialogs.messages().size(), 1);
-    const QString report = dialogs.messages().first().text;
-    QVERIFY2(report.startsWith("The printer is not available\r\nin Lumbra2021/08/31.APrint."
-                               "DoItByFile at line 112\r\r"),
-             qPrintable(report));
+    DocumentPrinter printer(printers);
+    QCOMPARE(printEntry(printer, printers, first).jobProblem,
+             QStringLiteral("The printer is not available"));
 
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    printer.DoItByFile(second);
-    QCOMPARE(dialogs.messages().size(), 1);
+    QVERIFY(printEntry(printer, printers, second).jobAccepted());
     QCOMPARE(printers.jobs.size(), 1);
     QVERIFY(pdfText(printers.jobs.first().pdf).contains("SECONDDOC"));
 }
@@ -192,13 +198,11 @@ void TestDocumentPrinter::pageDialogsAndWindowsDoNotStopPrinting()
         "noisy.htm", "<script>alert('hi'); confirm('sure?'); window.open('about:blank');"
                      "navigator.geolocation.getCurrentPosition(function(){}, function(){});"
                      "</script>NOISYDOC");
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(dialogs, printers);
-    printer.DoItByFile(path);
-    QVERIFY(dialogs.shown().isEmpty());
+    DocumentPrinter printer(printers);
+    printEntry(printer, printers, path);
     QCOMPARE(printers.jobs.size(), 1);
     QVERIFY(pdfText(printers.jobs.first().pdf).contains("NOISYDOC"));
 }
@@ -211,16 +215,15 @@ void TestDocumentPrinter::pageThatNeverFinishesIsPrintedAtTheLimit()
     QList<QTcpSocket *> held;
     connect(&server, &QTcpServer::newConnection, this,
             [&] { held.append(server.nextPendingConnection()); });
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(500));
+    DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(500));
     QElapsedTimer timer;
     timer.start();
-    printer.DoItByFile(QStringLiteral("http://127.0.0.1:%1/never.html").arg(server.serverPort()));
+    printEntry(printer, printers,
+               QStringLiteral("http://127.0.0.1:%1/never.html").arg(server.serverPort()));
     QVERIFY(timer.elapsed() >= 500);
-    QVERIFY(dialogs.shown().isEmpty());
     QCOMPARE(printers.jobs.size(), 1);
     QVERIFY(printers.jobs.first().pdf.startsWith("%PDF"));
 }
@@ -268,15 +271,14 @@ void TestDocumentPrinter::entriesThatNameNothing()
         entry = m_dir.filePath(entry);
         QVERIFY(::mkfifo(entry.toLocal8Bit().constData(), 0600) == 0);
     }
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(5000));
-    printer.DoItByFile(before);
+    DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(5000));
+    printEntry(printer, printers, before);
     QElapsedTimer timer;
     timer.start();
-    const DocumentOutcome outcome = printer.DoItByFile(entry);
+    const DocumentOutcome outcome = printEntry(printer, printers, entry);
     QVERIFY2(timer.elapsed() < 4000, "waited for a load that never comes");
     QCOMPARE(outcome.loadReason, reason);
     QVERIFY(!outcome.loaded);
@@ -294,11 +296,10 @@ void TestDocumentPrinter::pageThatLaterTriesToLeaveIsPrintedAsLoaded()
                  TestWebServer::page("<h1>LEAVINGDOC</h1><script>onload = function() {"
                                      "location.href = 'mailto:someone@quillmoor.example'; };"
                                      "</script>"));
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(dialogs, printers);
+    DocumentPrinter printer(printers);
     const DocumentPrinter::RenderedDocument rendered = printer.render(server.url("/leaving.html"));
     QVERIFY2(rendered.outcome.loaded && rendered.outcome.loadReason.isEmpty(),
              qPrintable(rendered.outcome.loadReason));
@@ -333,9 +334,8 @@ void TestDocumentPrinter::localScriptsCannotReadOtherFiles()
                   "catch (e) { document.getElementById('out').textContent = 'REFUSED'; }"
                   "fetch('secret.txt').then(r => r.text()).then(t => {"
                   "document.body.append(t); });</script>");
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
-    DocumentPrinter printer(dialogs, printers);
+    DocumentPrinter printer(printers);
     const DocumentPrinter::RenderedDocument rendered = printer.render(path);
     const QString text = pdfText(rendered.pdf);
     QVERIFY2(text.contains("READERDOC") && text.contains("REFUSED"), qPrintable(text));
@@ -389,15 +389,14 @@ void TestDocumentPrinter::entryNotLoadedInTimeNeverPrintsThePreviousDocument()
     else
         second = server.url("/" + kind.toLatin1() + ".html");
 
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(1500));
-    QVERIFY(printer.DoItByFile(first).loaded);
+    DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(1500));
+    QVERIFY(printEntry(printer, printers, first).loaded);
     if (kind == "same")
         server.route("/first.html", never); // the same address stops answering
-    const DocumentOutcome outcome = printer.DoItByFile(second);
+    const DocumentOutcome outcome = printEntry(printer, printers, second);
     if (kind == "same")
         server.route("/first.html", TestWebServer::page("<h1>FIRSTDOC</h1>"));
     QCOMPARE(outcome.loaded, loaded);
@@ -405,7 +404,7 @@ void TestDocumentPrinter::entryNotLoadedInTimeNeverPrintsThePreviousDocument()
     QVERIFY(outcome.jobAccepted());
     // A late answer must not reach the entry after it either.
     QTest::qWait(kind == "late" ? 1500 : 0);
-    QVERIFY(printer.DoItByFile(server.url("/third.html")).jobAccepted());
+    QVERIFY(printEntry(printer, printers, server.url("/third.html")).jobAccepted());
 
     QCOMPARE(printers.jobs.size(), 3);
     QCOMPARE(printers.jobs.at(1).title, second);
@@ -417,7 +416,6 @@ void TestDocumentPrinter::entryNotLoadedInTimeNeverPrintsThePreviousDocument()
         QVERIFY2(text.contains(printedText), qPrintable(text));
     const QString third = pdfText(printers.jobs.at(2).pdf);
     QVERIFY2(third.contains("THIRDDOC") && !third.contains("LATEDOC"), qPrintable(third));
-    QVERIFY(dialogs.shown().isEmpty());
 }
 
 void TestDocumentPrinter::stuckPageIsDiscardedAndTheNextEntryPrints_data()
@@ -436,13 +434,12 @@ void TestDocumentPrinter::stuckPageIsDiscardedAndTheNextEntryPrints()
     TestWebServer server;
     server.route("/stuck.html", TestWebServer::page(body));
     server.route("/after.html", TestWebServer::page("<h1>AFTERDOC</h1>"));
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(1500),
+    DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(1500),
                             std::chrono::milliseconds(1500));
-    const DocumentOutcome stuck = printer.DoItByFile(server.url("/stuck.html"));
+    const DocumentOutcome stuck = printEntry(printer, printers, server.url("/stuck.html"));
     // Its place in the printout is an empty page.
     QVERIFY(!stuck.loaded);
     QVERIFY(!stuck.loadProblem.isEmpty());
@@ -452,12 +449,11 @@ void TestDocumentPrinter::stuckPageIsDiscardedAndTheNextEntryPrints()
     // The looping renderer went with its page; one fresh renderer is left.
     QTRY_COMPARE_WITH_TIMEOUT(ProcessTree::rendererCount(), 1, 15000);
 
-    const DocumentOutcome after = printer.DoItByFile(server.url("/after.html"));
+    const DocumentOutcome after = printEntry(printer, printers, server.url("/after.html"));
     QVERIFY(after.loaded);
     QVERIFY(after.jobAccepted());
     QCOMPARE(printers.jobs.size(), 2);
     QVERIFY(pdfText(printers.jobs.at(1).pdf).contains("AFTERDOC"));
-    QVERIFY(dialogs.shown().isEmpty());
     printer.releasePage();
     QTRY_COMPARE_WITH_TIMEOUT(ProcessTree::rendererCount(), 0, 15000);
 }
@@ -469,11 +465,10 @@ void TestDocumentPrinter::rendererThatEndsStopsTheWaitAtOnce()
     endless.finishes = false;
     server.route("/endless.html", endless);
     server.route("/after.html", TestWebServer::page("<h1>AFTERDOC</h1>"));
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::seconds(60));
+    DocumentPrinter printer(printers, nullptr, std::chrono::seconds(60));
     // The renderer dies, as it does when a huge page exhausts its memory.
     QTimer::singleShot(1500, this, [] {
         for (int pid : ProcessTree::descendants()) {
@@ -483,12 +478,12 @@ void TestDocumentPrinter::rendererThatEndsStopsTheWaitAtOnce()
     });
     QElapsedTimer timer;
     timer.start();
-    const DocumentOutcome outcome = printer.DoItByFile(server.url("/endless.html"));
+    const DocumentOutcome outcome = printEntry(printer, printers, server.url("/endless.html"));
     QVERIFY2(timer.elapsed() < 30000, "waited for a renderer that is gone");
     QVERIFY(!outcome.loaded);
     QVERIFY(outcome.jobAccepted());
     QVERIFY(pdfText(printers.jobs.first().pdf).trimmed().isEmpty());
-    QVERIFY(printer.DoItByFile(server.url("/after.html")).jobAccepted());
+    QVERIFY(printEntry(printer, printers, server.url("/after.html")).jobAccepted());
     QVERIFY(pdfText(printers.jobs.at(1).pdf).contains("AFTERDOC"));
 }
 
@@ -501,22 +496,18 @@ void TestDocumentPrinter::documentThatCannotBeRenderedIsReported()
         rows += "<p>row " + QByteArray::number(i) + " of a long document</p>";
     server.route("/long.html", TestWebServer::page(rows));
     server.route("/after.html", TestWebServer::page("<h1>AFTERDOC</h1>"));
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(30000),
+    DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(30000),
                             std::chrono::milliseconds(200));
-    const DocumentOutcome outcome = printer.DoItByFile(server.url("/long.html"));
+    const DocumentOutcome outcome = printEntry(printer, printers, server.url("/long.html"));
     QVERIFY(outcome.loaded);
     QVERIFY(!outcome.jobAccepted());
     QVERIFY(outcome.jobProblem.contains("not rendered within"));
-    QCOMPARE(dialogs.messages().size(), 1);
-    QVERIFY2(dialogs.messages().first().text.contains("DoItByFile at line 112"),
-             qPrintable(dialogs.messages().first().text));
     QVERIFY(printers.jobs.isEmpty());
     // The next entry gets a page of its own and prints.
-    QVERIFY(printer.DoItByFile(server.url("/after.html")).jobAccepted());
+    QVERIFY(printEntry(printer, printers, server.url("/after.html")).jobAccepted());
     QVERIFY(pdfText(printers.jobs.first().pdf).contains("AFTERDOC"));
     // The page set aside goes with its renderer once its rendering ends.
     printer.releasePage();
@@ -542,14 +533,13 @@ void TestDocumentPrinter::lateWebFontIsWaitedFor()
     bool fontSent = false;
     connect(&server, &TestWebServer::replied, this,
             [&](const QByteArray &path) { fontSent = fontSent || path == "/late.ttf"; });
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
     bool fontSentBeforePrinting = false;
     printers.onJob = [&](const QString &) { fontSentBeforePrinting = fontSent; };
-    DocumentPrinter printer(dialogs, printers);
-    QVERIFY(printer.DoItByFile(server.url("/page.html")).jobAccepted());
+    DocumentPrinter printer(printers);
+    QVERIFY(printEntry(printer, printers, server.url("/page.html")).jobAccepted());
     QVERIFY(server.requests().contains("/late.ttf"));
     QVERIFY(fontSentBeforePrinting);
     QVERIFY(pdfText(printers.jobs.first().pdf).contains("FONTDOC"));
@@ -558,17 +548,16 @@ void TestDocumentPrinter::lateWebFontIsWaitedFor()
 void TestDocumentPrinter::releasedPageLeavesNoRenderer()
 {
     const QString path = writePage("busy.htm", "<p>BUSYDOC</p>");
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(dialogs, printers);
-    QVERIFY(printer.DoItByFile(path).jobAccepted());
+    DocumentPrinter printer(printers);
+    QVERIFY(printEntry(printer, printers, path).jobAccepted());
     QVERIFY(ProcessTree::rendererCount() > 0);
     printer.releasePage();
     QTRY_VERIFY_WITH_TIMEOUT(ProcessTree::rendererCount() == 0, 15000);
     // The next document gets a fresh page.
-    QVERIFY(printer.DoItByFile(path).jobAccepted());
+    QVERIFY(printEntry(printer, printers, path).jobAccepted());
     QVERIFY(pdfText(printers.jobs.at(1).pdf).contains("BUSYDOC"));
 }
 
@@ -599,7 +588,6 @@ void TestDocumentPrinter::entriesInFlightArePrintedInListOrder()
     const QStringList entries = {server.url("/first.html"), server.url("/slow.html"),
                                  server.url("/fast.html"), server.url("/last.html")};
     const QStringList markers = {"FIRSTDOC", "SLOWDOC", "FASTDOC", "LASTDOC"};
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
@@ -609,12 +597,12 @@ void TestDocumentPrinter::entriesInFlightArePrintedInListOrder()
         if (title == entries.at(1))
             requestedBySlowJob = server.requests();
     };
-    DocumentPrinter printer(dialogs, printers);
+    DocumentPrinter printer(printers);
     printer.setPagesInFlight(pages);
 
     for (int i = 0; i < entries.size(); ++i) {
-        const DocumentOutcome outcome =
-            printer.DoItByFile(entries.at(i), entries.mid(i + 1, printer.entriesAhead()));
+        const DocumentOutcome outcome = printEntry(printer, printers, entries.at(i),
+                                                   entries.mid(i + 1, printer.entriesAhead()));
         QCOMPARE(outcome.url, QUrl(entries.at(i)));
         QVERIFY(outcome.loaded);
         QVERIFY(outcome.jobAccepted());
@@ -630,7 +618,6 @@ void TestDocumentPrinter::entriesInFlightArePrintedInListOrder()
     }
     // In flight, the fast third entry was asked for while the slow one was awaited.
     QCOMPARE(requestedBySlowJob.contains("/fast.html"), thirdLoadsEarly);
-    QVERIFY(dialogs.shown().isEmpty());
 }
 
 void TestDocumentPrinter::failingEntryInFlightLeavesItsNeighboursAlone_data()
@@ -670,16 +657,16 @@ void TestDocumentPrinter::failingEntryInFlightLeavesItsNeighboursAlone()
             server.route(path, TestWebServer::page("<h1>" + marker.toLatin1() + "</h1>"));
         entries << server.url(path);
     }
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(2000));
+    DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(2000));
     QCOMPARE(printer.pagesInFlight(), 2);
 
     QList<DocumentOutcome> outcomes;
     for (int i = 0; i < entries.size(); ++i)
-        outcomes << printer.DoItByFile(entries.at(i), entries.mid(i + 1, printer.entriesAhead()));
+        outcomes << printEntry(printer, printers, entries.at(i),
+                               entries.mid(i + 1, printer.entriesAhead()));
 
     QCOMPARE(printers.jobs.size(), entries.size());
     for (int i = 0; i < entries.size(); ++i) {
@@ -703,7 +690,6 @@ void TestDocumentPrinter::failingEntryInFlightLeavesItsNeighboursAlone()
                 QVERIFY2(!text.contains(other), qPrintable(text));
         }
     }
-    QVERIFY(dialogs.shown().isEmpty());
     printer.releasePage();
     QTRY_COMPARE_WITH_TIMEOUT(ProcessTree::rendererCount(), 0, 15000);
 }
@@ -714,17 +700,16 @@ void TestDocumentPrinter::pageIsReplacedAfterItsDocuments()
     for (int i = 1; i <= 5; ++i)
         entries << writePage(QStringLiteral("recycled-%1.htm").arg(i),
                              QStringLiteral("<p>RECYCLED%1</p>").arg(i));
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(dialogs, printers);
+    DocumentPrinter printer(printers);
     printer.setPagesInFlight(1);
     printer.setDocumentsPerPage(2);
 
     QList<qint64> renderers;
     for (const QString &entry : std::as_const(entries)) {
-        QVERIFY(printer.DoItByFile(entry).jobAccepted());
+        QVERIFY(printEntry(printer, printers, entry).jobAccepted());
         // The page that has printed its share goes with its renderer.
         renderers << (printer.rendererPids().isEmpty() ? 0 : printer.rendererPids().first());
     }
@@ -773,19 +758,18 @@ void TestDocumentPrinter::lateAnswersLeaveTheNextEntryAlone()
     QVERIFY(!late.isEmpty());
     const QStringList entries = {late, server.url("/calm.html")};
 
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
     const std::chrono::milliseconds limit(kind == "mhtml" ? 20000 : 1500);
-    DocumentPrinter printer(dialogs, printers, nullptr, limit);
+    DocumentPrinter printer(printers, nullptr, limit);
     printer.setPagesInFlight(pages);
     QElapsedTimer timer;
     timer.start();
-    const DocumentOutcome first = printer.DoItByFile(entries.at(0), entries.mid(1));
+    const DocumentOutcome first = printEntry(printer, printers, entries.at(0), entries.mid(1));
     const qint64 firstTook = timer.elapsed();
     // Answers of the first page come in while the second entry is printed.
-    const DocumentOutcome second = printer.DoItByFile(entries.at(1));
+    const DocumentOutcome second = printEntry(printer, printers, entries.at(1));
 
     QVERIFY(first.jobAccepted());
     QVERIFY2(second.loaded && second.loadReason.isEmpty(), qPrintable(second.loadProblem));
@@ -806,7 +790,6 @@ void TestDocumentPrinter::lateAnswersLeaveTheNextEntryAlone()
              qPrintable(secondText));
     for (const char *other : {"BUSYDOC", "FONTWAITDOC", "SAVEDDOC"})
         QVERIFY2(!secondText.contains(other), qPrintable(secondText));
-    QVERIFY(dialogs.shown().isEmpty());
     // Answers still on their way when the pages go touch nothing.
     printer.releasePage();
     QTest::qWait(500);
@@ -864,11 +847,10 @@ void TestDocumentPrinter::failuresNameTheirCause()
     else
         entry = QStringLiteral("absent-relative-name.htm");
 
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(dialogs, printers, nullptr, std::chrono::milliseconds(10000));
+    DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(10000));
     const DocumentPrinter::RenderedDocument rendered = printer.render(entry);
     QCOMPARE(rendered.outcome.loadReason, reason);
     QVERIFY(!rendered.outcome.loaded);
@@ -886,9 +868,8 @@ void TestDocumentPrinter::redirectedEntryKnowsWhereItEnded()
     moved.extraHeaders = "Location: /target.html\r\n";
     server.route("/moved.html", moved);
     server.route("/target.html", TestWebServer::page("<h1>TARGETDOC</h1>"));
-    ScriptedDialogs dialogs;
     RecordingPrinters printers;
-    DocumentPrinter printer(dialogs, printers);
+    DocumentPrinter printer(printers);
     const DocumentPrinter::RenderedDocument rendered = printer.render(server.url("/moved.html"));
     QVERIFY2(rendered.outcome.loaded, qPrintable(rendered.outcome.loadProblem));
     QCOMPARE(rendered.outcome.url, QUrl(server.url("/moved.html")));

@@ -1,6 +1,9 @@
 #include "support/FormFixture.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 
 FormFixture::FormFixture(const QString &programFolder, const QString &settingsPath,
                          Printers *realPrinters)
@@ -14,11 +17,13 @@ FormFixture::FormFixture(const QString &programFolder, const QString &settingsPa
                            opener,
                            realPrinters ? *realPrinters : printers,
                            fileSystem,
-                           [this](int milliseconds) {
+                           [this](int milliseconds, std::function<void()> then) {
                                sleeps.append(milliseconds);
                                printers.events.append(QStringLiteral("sleep:%1").arg(milliseconds));
                                if (onSleep)
                                    onSleep();
+                               // The pause itself is not waited: the run goes on at once.
+                               QTimer::singleShot(0, std::move(then));
                            },
                            [this] { return randomValue; },
                            m_programFolder,
@@ -32,4 +37,13 @@ void FormFixture::load()
     QSignalSpy filled(m_form.get(), &Form1::printerBoxFilled);
     m_form->Form_Load();
     filled.wait(60000);
+}
+
+void FormFixture::startPrinting()
+{
+    QSignalSpy ended(m_form.get(), &Form1::printRunFinished);
+    QTest::mouseClick(m_form->findChild<QPushButton *>(QStringLiteral("PushButton8")),
+                      Qt::LeftButton);
+    if (m_form->isPrinting())
+        QVERIFY(ended.wait(300000));
 }

@@ -22,6 +22,8 @@ public:
     Form1 &form() { return *m_form; }
     // Form_Load, and the wait for its printer box to be filled.
     void load();
+    // Presses Start Printing and waits for the run it starts, if any, to end.
+    void startPrinting();
     ScriptedDialogs dialogs;
     RecordingOpener opener;
     RecordingPrinters printers;

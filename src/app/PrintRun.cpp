@@ -1,0 +1,128 @@
+#include "app/PrintRun.h"
+
+#include "core/AppError.h"
+#include "core/Dialogs.h"
+#include "core/ErrorReport.h"
+#include "core/GuardedRoutine.h"
+#include "core/PointerCode.h"
+#include "platform/Printers.h"
+
+namespace {
+
+// Where the error reports of a run say they come from.
+const QString StartLocation = QStringLiteral("in Lumbra2021/08/31.Form1.PushButton8_Click ");
+const QString PrintStepLocation = QStringLiteral("in Lumbra2021/08/31.APrint.DoItByFile ");
+
+} // namespace
+
+PrintRun::PrintRun(Dialogs &dialogs, Printers &printers, DocumentPrinter &engine, Window window,
+                   QObject *parent)
+    : QObject(parent), m_dialogs(dialogs), m_printers(printers), m_window(std::move(window)),
+      m_session(printers, engine)
+{
+    connect(&m_session, &PrintSession::entryStarted, this, &PrintRun::showEntryStarted);
+    connect(&m_session, &PrintSession::entryFinished, this, &PrintRun::reportFailedJob);
+    connect(&m_session, &PrintSession::pauseOverflowed, this, &PrintRun::reportOverflow);
+    connect(&m_session, &PrintSession::finished, this, &PrintRun::close);
+}
+
+void PrintRun::start()
+{
+    if (m_session.isRunning())
+        return;
+    GuardedRoutine guard(m_dialogs, StartLocation);
+    const int count = guard.value<int>(
+        100, [&] { return m_window.entryCount(); }, 0);
+    if (count == 0) {
+        guard.step(102, [&] {
+            m_dialogs.messageBox(QStringLiteral("No files added."), QString(), Dialogs::Buttons::Ok,
+                                 Dialogs::Icon::None);
+        });
+        return;
+    }
+    // The run goes to the printer the window shows, or to none: never to
+    // whichever printer is the default when the shown one has gone.
+    const QString printer = guard.value<QString>(
+        106, [&] { return m_window.printerName(); }, QString());
+    QString refusal;
+    int refusalLine = 102;
+    switch (m_session.checkPrinter(printer)) {
+    case PrintSession::PrinterCheck::ServiceUnreachable:
+        refusal = QStringLiteral("The print service cannot be reached.");
+        break;
+    case PrintSession::PrinterCheck::NoPrinter:
+        refusal = QStringLiteral("No printer is installed.");
+        break;
+    case PrintSession::PrinterCheck::PrinterGone:
+        refusal = printerGoneText(printer);
+        refusalLine = 106;
+        break;
+    case PrintSession::PrinterCheck::NoDefault:
+    case PrintSession::PrinterCheck::Ready:
+        break;
+    }
+    if (!refusal.isEmpty()) {
+        guard.step(refusalLine, [&] {
+            m_dialogs.messageBox(refusal, QString(), Dialogs::Buttons::Ok, Dialogs::Icon::None);
+        });
+        return;
+    }
+    guard.step(104, [&] { m_window.setPointerCode(Hourglass); });
+    guard.step(106, [&] { m_printers.SetDefaultPrinterByName(printer); });
+    PrintSession::Run run;
+    run.entries = {m_window.entryCount, m_window.entryText};
+    run.printer = printer;
+    run.stopWhenPrinterGoes = true;
+    run.pause = [this] { return PauseLength::fromText(m_window.pauseText()); };
+    m_session.start(std::move(run));
+}
+
+void PrintRun::showEntryStarted(int position)
+{
+    GuardedRoutine guard(m_dialogs, StartLocation);
+    guard.step(114, [&] {
+        const double share = double(position) / double(m_window.entryCount()) * 100.0;
+        m_window.setProgressValue(qRound(share));
+    });
+    guard.step(116, [&] { m_window.setProgressText(QStringLiteral("Progress Bar")); });
+    guard.step(120, [&] { m_window.setPointerCode(Hourglass); });
+}
+
+void PrintRun::reportFailedJob(const PrintSession::EntryResult &result)
+{
+    if (!result.outcome.jobProblem.isEmpty())
+        ShowErrorReport(m_dialogs, PrintStepLocation, 112, result.outcome.jobProblem);
+}
+
+void PrintRun::reportOverflow()
+{
+    ShowErrorReport(m_dialogs, StartLocation, 126, QStringLiteral("Overflow"));
+}
+
+void PrintRun::close()
+{
+    GuardedRoutine guard(m_dialogs, StartLocation);
+    guard.step(132, [&] { m_window.setPointerCode(DefaultPointer); });
+    guard.step(134, [&] { m_window.setProgressValue(0); });
+    guard.step(136, [&] { m_window.setProgressText(QStringLiteral("Progress Bar")); });
+    guard.step(138, [&] {
+        m_dialogs.messageBox(doneText(m_session.sent(), m_session.attempted()), QString(),
+                             Dialogs::Buttons::Ok, Dialogs::Icon::None);
+    });
+    emit finished();
+}
+
+QString PrintRun::printerGoneText(const QString &printer)
+{
+    return QStringLiteral("The printer %1 is not available.").arg(printer);
+}
+
+QString PrintRun::doneText(int sent, int attempted)
+{
+    if (sent == attempted)
+        return QStringLiteral("Done.\r\rPrint jobs sent to the printer.");
+    return QStringLiteral("Done.\r\r%1 of %2 print jobs were sent to the printer; %3 failed.")
+        .arg(sent)
+        .arg(attempted)
+        .arg(attempted - sent);
+}

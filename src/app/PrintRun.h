@@ -1,0 +1,63 @@
+#pragma once
+
+#include "printing/PrintSession.h"
+
+#include <QObject>
+#include <functional>
+
+class Dialogs;
+class DocumentPrinter;
+class Printers;
+
+// "Start Printing": checks that the run can go, makes the chosen printer
+// the default, prints every entry in list order to that printer by name
+// through a print session, and shows its progress, a report for each job
+// that failed and the closing message. A printer that is gone at the
+// start, or goes during the run, gets nothing and nothing goes elsewhere. A
+// second press while a run is going is ignored.
+class PrintRun : public QObject
+{
+    Q_OBJECT
+public:
+    // What the run reads from the window and shows in it.
+    struct Window
+    {
+        std::function<int()> entryCount;
+        // The text of the entry at a 1-based position.
+        std::function<QString(int position)> entryText;
+        std::function<QString()> printerName;
+        std::function<QString()> pauseText;
+        // The progress bar's value (0 to 100) and its text.
+        std::function<void(int percent)> setProgressValue;
+        std::function<void(const QString &text)> setProgressText;
+        std::function<void(int code)> setPointerCode;
+    };
+
+    PrintRun(Dialogs &dialogs, Printers &printers, DocumentPrinter &engine, Window window,
+             QObject *parent = nullptr);
+
+    void start();
+    bool isRunning() const { return m_session.isRunning(); }
+    // How the pauses between documents are waited; a timer by default.
+    void setWaiter(PrintSession::Waiter waiter) { m_session.setWaiter(std::move(waiter)); }
+
+    // The closing message: the plain one when every entry's job was
+    // accepted, otherwise how many were.
+    static QString doneText(int sent, int attempted);
+    static QString printerGoneText(const QString &printer);
+
+signals:
+    // The run has ended and its closing message was shown.
+    void finished();
+
+private:
+    void showEntryStarted(int position);
+    void reportFailedJob(const PrintSession::EntryResult &result);
+    void reportOverflow();
+    void close();
+
+    Dialogs &m_dialogs;
+    Printers &m_printers;
+    Window m_window;
+    PrintSession m_session;
+};

@@ -1,0 +1,200 @@
+#include "printing/PrintSession.h"
+
+#include "core/AppError.h"
+#include "platform/Printers.h"
+#include "printing/DocumentPrinter.h"
+
+#include <QPointer>
+#include <QTimer>
+
+PrintSession::PrintSession(Printers &printers, DocumentPrinter &engine, QObject *parent)
+    : QObject(parent), m_printers(printers), m_engine(engine)
+{
+    m_pauseTimer.setSingleShot(true);
+    connect(&m_pauseTimer, &QTimer::timeout, this, [this] { resume(m_generation); });
+}
+
+PrintSession::~PrintSession() = default;
+
+PrintSession::PrinterCheck PrintSession::checkPrinter(const QString &printer)
+{
+    switch (m_printers.readiness()) {
+    case Printers::Readiness::ServiceUnreachable:
+        return PrinterCheck::ServiceUnreachable;
+    case Printers::Readiness::NoPrinter:
+        return PrinterCheck::NoPrinter;
+    case Printers::Readiness::Ready:
+        break;
+    }
+    if (!printer.isEmpty() && !m_printers.destinationExists(printer))
+        return PrinterCheck::PrinterGone;
+    if (printer.isEmpty() && m_printers.defaultPrinterName().isEmpty())
+        return PrinterCheck::NoDefault;
+    return PrinterCheck::Ready;
+}
+
+void PrintSession::start(Run run)
+{
+    if (m_running)
+        return;
+    m_run = std::move(run);
+    if (m_run.positions.isEmpty()) {
+        const int count = m_run.entries.count();
+        for (int position = 1; position <= count; ++position)
+            m_run.positions.append(position);
+    }
+    m_next = 0;
+    m_running = true;
+    m_stopping = false;
+    m_overflowSaid = false;
+    m_attempted = 0;
+    m_sent = 0;
+    ++m_generation;
+    if (m_run.printing) {
+        m_printers.setDestination(m_run.printer);
+        m_printers.beginRun();
+    }
+    QTimer::singleShot(0, this, [this, generation = m_generation] { resume(generation); });
+}
+
+void PrintSession::stop()
+{
+    if (!m_running || m_stopping)
+        return;
+    m_stopping = true;
+    // A pause that has begun is cut short; an entry at work finishes first.
+    if (m_pauseTimer.isActive()) {
+        m_pauseTimer.stop();
+        QTimer::singleShot(0, this, [this, generation = m_generation] { resume(generation); });
+    }
+}
+
+void PrintSession::resume(quint64 generation)
+{
+    // A wait that belongs to a run that has ended goes nowhere.
+    if (m_running && generation == m_generation)
+        printNext();
+}
+
+void PrintSession::printNext()
+{
+    if (m_stopping || m_next >= m_run.positions.size()) {
+        finish();
+        return;
+    }
+    const int position = m_run.positions.at(m_next);
+    // Entries removed during the run end it early.
+    if (position > m_run.entries.count()) {
+        finish();
+        return;
+    }
+    const QString entryText = m_run.entries.text(position);
+    emit entryStarted(position);
+    const EntryResult result = printEntry(position, entryText);
+    ++m_next;
+    ++m_attempted;
+    if (result.outcome.jobAccepted())
+        ++m_sent;
+    emit entryFinished(result);
+    const bool jobFailed = m_run.printing && !result.skipped && result.keptBack.isEmpty() &&
+                           !result.outcome.jobAccepted();
+    if (jobFailed && m_run.stopWhenPrinterGoes && !m_run.printer.isEmpty() &&
+        !m_printers.destinationExists(m_run.printer)) {
+        finish();
+        return;
+    }
+    afterEntry();
+}
+
+PrintSession::EntryResult PrintSession::printEntry(int position, const QString &entryText)
+{
+    EntryResult result;
+    result.position = position;
+    result.entryText = entryText;
+    const DocumentPrinter::RenderedDocument rendered = m_engine.render(entryText, comingNext());
+    result.outcome = rendered.outcome;
+    result.pdf = rendered.pdf;
+    if (m_run.skipUnloaded && !result.outcome.loadReason.isEmpty()) {
+        result.skipped = true;
+        return result;
+    }
+    if (result.pdf.isEmpty())
+        return result; // outcome.jobProblem says why
+    if (m_beforePrinting) {
+        result.keptBack = m_beforePrinting(result);
+        if (!result.keptBack.isEmpty())
+            return result;
+    }
+    if (m_run.printing) {
+        try {
+            result.outcome.jobId = m_printers.printPdf(result.pdf, entryText);
+        } catch (const AppError &error) {
+            result.outcome.jobProblem = error.description();
+        }
+    }
+    return result;
+}
+
+QStringList PrintSession::comingNext() const
+{
+    if (pausing())
+        return {};
+    QStringList entries;
+    const int count = m_run.entries.count();
+    for (qsizetype next = m_next + 1;
+         next < m_run.positions.size() && entries.size() < m_engine.entriesAhead(); ++next) {
+        const int position = m_run.positions.at(next);
+        if (position > count)
+            break;
+        entries.append(m_run.entries.text(position));
+    }
+    return entries;
+}
+
+bool PrintSession::pausing() const
+{
+    if (!m_run.pause)
+        return false;
+    const PauseLength pause = m_run.pause();
+    return pause.kind == PauseLength::Kind::Pause && pause.milliseconds > 0;
+}
+
+void PrintSession::afterEntry()
+{
+    PauseLength pause = m_run.pause ? m_run.pause() : PauseLength();
+    if (pause.kind == PauseLength::Kind::Overflow) {
+        if (!m_overflowSaid) {
+            m_overflowSaid = true;
+            emit pauseOverflowed();
+        }
+        pause = PauseLength();
+    }
+    const bool last = m_next >= m_run.positions.size();
+    const bool waits = pause.kind == PauseLength::Kind::Pause && (!last || m_run.pauseAfterLast);
+    if (m_stopping || !waits) {
+        QTimer::singleShot(0, this, [this, generation = m_generation] { resume(generation); });
+        return;
+    }
+    if (m_waiter) {
+        m_waiter(pause.milliseconds,
+                 [self = QPointer<PrintSession>(this), generation = m_generation] {
+                     if (self)
+                         self->resume(generation);
+                 });
+        return;
+    }
+    m_pauseTimer.start(pause.milliseconds);
+}
+
+void PrintSession::finish()
+{
+    if (!m_running)
+        return;
+    m_pauseTimer.stop();
+    m_engine.releasePage();
+    if (m_run.printing)
+        m_printers.endRun();
+    m_running = false;
+    ++m_generation;
+    emit finished();
+}

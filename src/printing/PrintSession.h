@@ -1,0 +1,134 @@
+#pragma once
+
+#include "printing/DocumentOutcome.h"
+#include "printing/PauseLength.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+class DocumentPrinter;
+class Printers;
+
+// One print run, for the window and for the command line alike: takes the
+// entry at each position at its turn (an entry moved during the run prints
+// at its turn), renders it while the entries after it load, hands it to the
+// printer and says what became of it. The pause between documents is a
+// timer: the caller's event loop runs on between the entries.
+class PrintSession : public QObject
+{
+    Q_OBJECT
+public:
+    // The list a run prints from, read at each entry's turn.
+    struct Entries
+    {
+        std::function<int()> count;
+        // The text of the entry at a 1-based position.
+        std::function<QString(int position)> text;
+    };
+    // Waits the given time, then goes on; a timer unless a test steps in.
+    using Waiter = std::function<void(int milliseconds, std::function<void()> then)>;
+
+    struct Run
+    {
+        Entries entries;
+        // The 1-based positions to print, in order; empty: every entry
+        // there at the start. A position past the end of a list that has
+        // shrunk ends the run.
+        QList<int> positions;
+        // A printer or a class; "" for the user's default.
+        QString printer;
+        // Without printing the documents are only rendered.
+        bool printing = true;
+        // An entry whose document did not load is not printed.
+        bool skipUnloaded = false;
+        // A printer that goes away during the run ends it: the rest would fail alike.
+        bool stopWhenPrinterGoes = false;
+        // The pause after each document, asked anew each time; with a pause
+        // the next entry loads only after it, as it would be printed by hand.
+        std::function<PauseLength()> pause;
+        bool pauseAfterLast = true;
+    };
+
+    // What became of one entry.
+    struct EntryResult
+    {
+        int position = 0;
+        QString entryText;
+        // outcome.jobProblem says why no job was accepted when printing.
+        DocumentOutcome outcome;
+        // Empty when it could not be rendered.
+        QByteArray pdf;
+        // Not printed because its document did not load.
+        bool skipped = false;
+        // Why the step before printing kept the job back; empty otherwise.
+        QString keptBack;
+    };
+
+    enum class PrinterCheck {
+        Ready,
+        NoPrinter,          // the service has no printer at all
+        ServiceUnreachable, // the service cannot be asked
+        PrinterGone,        // the named printer or class is not known
+        NoDefault,          // no printer named and no default set
+    };
+
+    PrintSession(Printers &printers, DocumentPrinter &engine, QObject *parent = nullptr);
+    ~PrintSession() override;
+
+    // Whether jobs for the printer ("" for the default) could go anywhere.
+    PrinterCheck checkPrinter(const QString &printer);
+
+    // Runs on each rendered document before its job; a problem it names keeps the job back.
+    void setBeforePrinting(std::function<QString(const EntryResult &)> step)
+    {
+        m_beforePrinting = std::move(step);
+    }
+    void setWaiter(Waiter waiter) { m_waiter = std::move(waiter); }
+
+    // Starts a run and returns; finished() follows its last entry. Ignored
+    // while a run is going.
+    void start(Run run);
+    // Ends the run after the entry at work.
+    void stop();
+    bool isRunning() const { return m_running; }
+
+    // Of the run going or last finished: entries tried and jobs accepted.
+    int attempted() const { return m_attempted; }
+    int sent() const { return m_sent; }
+
+signals:
+    void entryStarted(int position);
+    void entryFinished(const PrintSession::EntryResult &result);
+    // The pause was too long to wait; said once per run, then no pause.
+    void pauseOverflowed();
+    void finished();
+
+private:
+    void resume(quint64 generation);
+    void printNext();
+    EntryResult printEntry(int position, const QString &entryText);
+    QStringList comingNext() const;
+    bool pausing() const;
+    void afterEntry();
+    void finish();
+
+    Printers &m_printers;
+    DocumentPrinter &m_engine;
+    std::function<QString(const EntryResult &)> m_beforePrinting;
+    Waiter m_waiter;
+    QTimer m_pauseTimer;
+    Run m_run;
+    // Index into m_run.positions of the entry at work or next.
+    qsizetype m_next = 0;
+    bool m_running = false;
+    bool m_stopping = false;
+    bool m_overflowSaid = false;
+    // Counts runs, so a wait never resumes a run other than its own.
+    quint64 m_generation = 0;
+    int m_attempted = 0;
+    int m_sent = 0;
+};

@@ -1,0 +1,143 @@
+#include "printing/DocumentPrinter.h"
+#include "printing/PrintSession.h"
+#include "support/RecordingPrinters.h"
+#include "support/WebEngineTestMain.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+// The print session without a window: what it prints, in which order, and
+// that the caller's event loop runs on during a run.
+class TestPrintSession : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void entryMovedDuringARunPrintsAtItsTurn();
+    void pauseIsATimerAndStopCutsItShort();
+    void chosenPositionsSkipsAndKeptBackJobs();
+
+private:
+    QString page(const QString &name) const { return m_dir.filePath(name + ".htm"); }
+    QStringList titles() const;
+    bool runToEnd(PrintSession &session, PrintSession::Run run);
+
+    QTemporaryDir m_dir;
+    RecordingPrinters m_printers;
+};
+
+void TestPrintSession::initTestCase()
+{
+    for (const char *name : {"one", "two", "three", "four"}) {
+        QFile file(page(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<p>DOC-") + name + "</p>");
+    }
+    m_printers.names = {"queue"};
+    m_printers.defaultName = "queue";
+}
+
+QStringList TestPrintSession::titles() const
+{
+    QStringList names;
+    for (const RecordingPrinters::Job &job : m_printers.jobs)
+        names << QFileInfo(job.title).baseName();
+    return names;
+}
+
+bool TestPrintSession::runToEnd(PrintSession &session, PrintSession::Run run)
+{
+    m_printers.jobs.clear();
+    m_printers.events.clear();
+    QSignalSpy ended(&session, &PrintSession::finished);
+    session.start(std::move(run));
+    return ended.wait(120000);
+}
+
+void TestPrintSession::entryMovedDuringARunPrintsAtItsTurn()
+{
+    DocumentPrinter engine(m_printers);
+    PrintSession session(m_printers, engine);
+    QStringList list = {page("one"), page("two"), page("three"), page("four")};
+    // Once the first has printed, the last entry is dragged to second place.
+    connect(&session, &PrintSession::entryFinished, this,
+            [&](const PrintSession::EntryResult &result) {
+                if (result.position == 1)
+                    list.move(3, 1);
+            });
+    PrintSession::Run run;
+    run.entries = {[&] { return int(list.size()); },
+                   [&](int position) { return list.at(position - 1); }};
+    QVERIFY(runToEnd(session, run));
+    QCOMPARE(titles(), QStringList({"one", "four", "two", "three"}));
+    QCOMPARE(session.attempted(), 4);
+    QCOMPARE(session.sent(), 4);
+    QCOMPARE(m_printers.events.first(), QStringLiteral("destination:"));
+    QCOMPARE(m_printers.events.last(), QStringLiteral("run:end"));
+}
+
+void TestPrintSession::pauseIsATimerAndStopCutsItShort()
+{
+    DocumentPrinter engine(m_printers);
+    PrintSession session(m_printers, engine);
+    const QStringList list = {page("one"), page("two"), page("three")};
+    PrintSession::Run run;
+    run.entries = {[&] { return int(list.size()); },
+                   [&](int position) { return list.at(position - 1); }};
+    run.pause = [] { return PauseLength{PauseLength::Kind::Pause, 60000}; };
+    // Timers of the caller fire while the run waits out its pause; the
+    // first entry's pause is cut short by a stop.
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+    ticker.start(20);
+    connect(&session, &PrintSession::entryFinished, this,
+            [&] { QTimer::singleShot(300, &session, &PrintSession::stop); });
+    m_printers.jobs.clear();
+    QSignalSpy ended(&session, &PrintSession::finished);
+    session.start(run);
+    QVERIFY(session.isRunning());
+    QVERIFY(m_printers.jobs.isEmpty()); // start() returns before the first entry
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(ended.wait(60000));
+    QVERIFY2(clock.elapsed() < 30000, "the stop did not end the pause");
+    QCOMPARE(titles(), QStringList({"one"}));
+    QVERIFY(ticks >= 10);
+    QVERIFY(!session.isRunning());
+}
+
+void TestPrintSession::chosenPositionsSkipsAndKeptBackJobs()
+{
+    DocumentPrinter engine(m_printers);
+    PrintSession session(m_printers, engine);
+    const QStringList list = {page("one"), m_dir.filePath("missing.htm"), page("three"),
+                              page("four")};
+    session.setBeforePrinting([](const PrintSession::EntryResult &result) {
+        return result.entryText.endsWith("three.htm") ? QStringLiteral("kept") : QString();
+    });
+    QList<PrintSession::EntryResult> results;
+    connect(&session, &PrintSession::entryFinished, this,
+            [&](const PrintSession::EntryResult &result) { results << result; });
+    PrintSession::Run run;
+    run.entries = {[&] { return int(list.size()); },
+                   [&](int position) { return list.at(position - 1); }};
+    run.positions = {2, 3, 4};
+    run.skipUnloaded = true;
+    QVERIFY(runToEnd(session, run));
+    QCOMPARE(titles(), QStringList({"four"}));
+    QCOMPARE(results.size(), 3);
+    QCOMPARE(results.at(0).position, 2);
+    QVERIFY(results.at(0).skipped);
+    QCOMPARE(results.at(0).outcome.loadReason, QStringLiteral("not-found"));
+    QCOMPARE(results.at(1).keptBack, QStringLiteral("kept"));
+    QVERIFY(!results.at(1).pdf.isEmpty());
+    QVERIFY(results.at(2).outcome.jobAccepted());
+    QCOMPARE(session.sent(), 1);
+}
+
+QUILLMOOR_WEBENGINE_TEST_MAIN(TestPrintSession)
+#include "tst_printsession.moc"
