@@ -4,10 +4,21 @@
 #include "platform/Printers.h"
 #include "printing/DocumentPrinter.h"
 
-// Renders an entry and hands its PDF to the printers, as a print run does.
+#include <QEventLoop>
+
+// Renders an entry, waits for its document and hands it to the printers,
+// as a print run does.
 inline DocumentOutcome printOne(DocumentPrinter &engine, Printers &printers, const QString &entry)
 {
-    const DocumentPrinter::RenderedDocument rendered = engine.render(entry);
+    DocumentPrinter::RenderedDocument rendered;
+    QEventLoop loop;
+    QObject::connect(&engine, &DocumentPrinter::documentRendered, &loop,
+                     [&](const DocumentPrinter::RenderedDocument &document) {
+                         rendered = document;
+                         loop.quit();
+                     });
+    engine.render(entry);
+    loop.exec();
     DocumentOutcome outcome = rendered.outcome;
     if (rendered.pdf.isEmpty())
         return outcome;

@@ -1,7 +1,5 @@
 #include "printing/DocumentPage.h"
 
-#include "core/AppError.h"
-#include "platform/BoundedWait.h"
 #include "printing/HiddenWebPage.h"
 #include "printing/LocalReadGuard.h"
 
@@ -28,7 +26,7 @@ QString fontsStatus()
 // A document that runs no scripts (a saved .mhtml archive) answers every
 // query with nothing: it has no script to ask for fonts either, so what it
 // shows is final.
-bool fontsSettled(const QVariant &status)
+bool fontsReady(const QVariant &status)
 {
     return !status.isValid() || status.toString() == QLatin1String("loaded");
 }
@@ -43,7 +41,14 @@ QString seconds(std::chrono::milliseconds limit)
 DocumentPage::DocumentPage(QWebEngineProfile &profile, std::chrono::milliseconds loadLimit,
                            std::chrono::milliseconds renderLimit)
     : m_profile(profile), m_loadLimit(loadLimit), m_renderLimit(renderLimit)
-{}
+{
+    m_loadTimer.setSingleShot(true);
+    m_stepTimer.setSingleShot(true);
+    m_endTimer.setSingleShot(true);
+    connect(&m_endTimer, &QTimer::timeout, this, &DocumentPage::rendererEnded);
+    connect(&m_loadTimer, &QTimer::timeout, this, &DocumentPage::onLoadLimit);
+    connect(&m_stepTimer, &QTimer::timeout, this, &DocumentPage::onStepLimit);
+}
 
 DocumentPage::~DocumentPage()
 {
@@ -59,14 +64,7 @@ HiddenWebPage &DocumentPage::page()
         // A local document loads the pictures and styles it names, wherever
         // they lie, but its scripts may not read local files into the printout.
         m_page->setUrlRequestInterceptor(new LocalReadGuard(m_page.get()));
-        connect(m_page.get(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
-            m_loadFinished = true;
-            // A document that loaded stays loaded when it later tries to
-            // leave for an address the page refuses (a mailto: link).
-            m_loadSucceeded = m_loadSucceeded || ok;
-            if (ok && !m_loginAsked && m_layoutWhenLoaded && committedSinceLoad())
-                renderWhenFontsLoaded(0);
-        });
+        connect(m_page.get(), &QWebEnginePage::loadFinished, this, &DocumentPage::onLoadFinished);
         connect(m_page.get(), &QWebEnginePage::loadingChanged, this,
                 [this](const QWebEngineLoadingInfo &info) {
                     if (m_loadSucceeded)
@@ -93,12 +91,9 @@ HiddenWebPage &DocumentPage::page()
                     m_loginAsked = true;
                 });
         // A renderer that died (out of memory on a huge page) answers nothing
-        // more: the waits for it end at once.
-        connect(m_page.get(), &QWebEnginePage::renderProcessTerminated, this, [this] {
-            m_rendererGone = true;
-            m_pageSpent = true;
-            emit rendererGone();
-        });
+        // more: the step waiting for it goes on at once.
+        connect(m_page.get(), &QWebEnginePage::renderProcessTerminated, this,
+                &DocumentPage::onRendererGone);
         m_pageSpent = false;
         m_rendererGone = false;
         m_documentsRendered = 0;
@@ -113,21 +108,41 @@ qint64 DocumentPage::rendererPid() const
 
 void DocumentPage::release()
 {
+    m_entry.reset();
+    m_stage = Stage::Idle;
+    m_rendersByItself = false;
+    m_atTurn = false;
+    m_fontsPolling = false;
+    m_loadTimer.stop();
+    m_stepTimer.stop();
+    m_pdf.clear();
+    m_renderProblem.clear();
+    dropPage();
+}
+
+void DocumentPage::dropPage()
+{
     // Answers still on their way belong to the page that goes.
     ++m_generation;
-    m_entry.reset();
-    m_layoutWhenLoaded.reset();
-    m_pdfRequested = false;
-    m_pdfAnswered = false;
-    m_pdf.clear();
+    m_parkedPages.removeAll(nullptr);
+    // What a page that goes says from now on is no news of this document.
+    if (m_page)
+        disconnect(m_page.get(), nullptr, this, nullptr);
     if (m_printPending) {
         // The engine does not survive losing a page, or its renderer, in the
         // middle of a print request: such a page is set aside until its
         // answer comes, and goes then.
-        m_parkedPages.removeAll(nullptr);
         m_parkedPages.append(m_page.release());
-    } else if (m_page && m_pageSpent && !m_rendererGone) {
-        endRenderer();
+    } else if (m_page && m_pageSpent && !m_rendererGone && m_page->renderProcessPid() > 0 &&
+               !m_endingPage) {
+        // A renderer stuck in a script never closes down by itself: it is
+        // ended, and no new page is made before that is reported (or a while
+        // has passed), as a new page could be given the dying process.
+        m_endingPage = m_page.release();
+        connect(m_endingPage, &QWebEnginePage::renderProcessTerminated, this,
+                &DocumentPage::rendererEnded);
+        m_endTimer.start(RendererEndLimit);
+        ::kill(pid_t(m_endingPage->renderProcessPid()), SIGKILL);
     }
     m_page.reset();
     m_pageSpent = false;
@@ -137,25 +152,25 @@ void DocumentPage::release()
 bool DocumentPage::hasPagesAwaitingAnswers()
 {
     m_parkedPages.removeAll(nullptr);
-    return !m_parkedPages.isEmpty();
+    return !m_parkedPages.isEmpty() || m_endingPage;
 }
 
-void DocumentPage::endRenderer()
+void DocumentPage::rendererEnded()
 {
-    // A renderer stuck in a script never gets to close down by itself.
-    const qint64 pid = m_page->renderProcessPid();
-    if (pid <= 0)
-        return;
-    BoundedWait wait(RendererEndLimit);
-    bool ended = false;
-    const QMetaObject::Connection terminated =
-        connect(m_page.get(), &QWebEnginePage::renderProcessTerminated, &wait, [&] {
-            ended = true;
-            wait.wake();
-        });
-    ::kill(pid_t(pid), SIGKILL);
-    wait.until([&] { return ended; });
-    disconnect(terminated);
+    m_endTimer.stop();
+    if (m_endingPage)
+        m_endingPage->deleteLater();
+    m_endingPage = nullptr;
+    if (m_afterRendererEnded)
+        std::exchange(m_afterRendererEnded, nullptr)();
+}
+
+void DocumentPage::whenRendererEnded(std::function<void()> next)
+{
+    if (m_endingPage)
+        m_afterRendererEnded = std::move(next);
+    else
+        next();
 }
 
 QString DocumentPage::failureReason(const QWebEngineLoadingInfo &info)
@@ -186,76 +201,256 @@ void DocumentPage::load(const QString &entryText, const QUrl &url, const QPageLa
 {
     ++m_generation;
     m_entry = entryText;
-    m_layoutWhenLoaded = layout;
+    m_layout = layout;
+    m_stage = Stage::Loading;
+    m_rendersByItself = true;
+    m_atTurn = false;
+    m_fontsPolling = false;
+    m_timedOut = false;
+    m_loadTimer.stop();
+    m_stepTimer.stop();
     m_outcome = DocumentOutcome();
     m_outcome.loadStarted.start();
     m_loadFinished = false;
     m_loadSucceeded = false;
     m_loadFailure.clear();
     m_loginAsked = false;
-    m_pdfRequested = false;
-    m_pdfAnswered = false;
     m_pdf.clear();
-    HiddenWebPage &browser = page();
-    m_loadedAt = QDateTime::currentDateTimeUtc();
-    browser.load(url);
+    m_renderProblem.clear();
+    whenRendererEnded([this, url, generation = m_generation] {
+        if (generation != m_generation)
+            return;
+        HiddenWebPage &browser = page();
+        m_loadedAt = QDateTime::currentDateTimeUtc();
+        browser.load(url);
+    });
+}
+
+void DocumentPage::onLoadFinished(bool ok)
+{
+    m_loadFinished = true;
+    // A document that loaded stays loaded when it later tries to leave for
+    // an address the page refuses (a mailto: link).
+    m_loadSucceeded = m_loadSucceeded || ok;
+    // What the load came to (its failure's cause, a stop after it showed)
+    // is told right after: it is looked at once that has come.
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+        if (generation == m_generation)
+            afterLoad();
+    });
+}
+
+void DocumentPage::afterLoad()
+{
+    if (m_stage == Stage::ShowingBlank) {
+        m_stepTimer.stop();
+        requestPdf();
+        return;
+    }
+    if (m_stage != Stage::Loading || m_fontsPolling || !m_loadFinished)
+        return;
+    if (m_loadSucceeded && !m_loginAsked && m_rendersByItself && committedSinceLoad())
+        pollFonts(0);
+    else if (m_atTurn)
+        settle();
+}
+
+void DocumentPage::onRendererGone()
+{
+    m_rendererGone = true;
+    m_pageSpent = true;
+    switch (m_stage) {
+    case Stage::Loading:
+        m_fontsPolling = false;
+        if (m_atTurn)
+            settle();
+        return;
+    case Stage::Settling:
+        if (m_fontsPolling) {
+            m_fontsPolling = false;
+            afterFonts();
+        } else {
+            m_stepTimer.stop();
+            rendererSilent();
+        }
+        return;
+    case Stage::ShowingBlank:
+        m_stepTimer.stop();
+        requestPdf();
+        return;
+    case Stage::Rendering:
+        m_stepTimer.stop();
+        finishRendering(false, QByteArray());
+        return;
+    case Stage::Idle:
+    case Stage::Done:
+        return;
+    }
 }
 
 void DocumentPage::prepare(const QPageLayout &layout)
 {
-    if (m_pdfRequested)
+    if (m_atTurn || m_stage != Stage::Loading)
         return;
-    m_layoutWhenLoaded.reset();
-    waitForDocument(m_outcome);
-    requestPdf(layout);
+    m_atTurn = true;
+    m_layout = layout;
+    m_loadTimer.start(m_loadLimit);
+    if (m_rendererGone || (m_loadFinished && !m_fontsPolling))
+        settle();
 }
 
-void DocumentPage::waitForDocument(DocumentOutcome &outcome)
+void DocumentPage::onLoadLimit()
 {
-    // One limit for the load and the fonts.
-    BoundedWait wait(m_loadLimit);
-    const bool finished = waitForLoad(wait);
+    m_timedOut = true;
+    if (m_stage == Stage::Loading) {
+        settle();
+    } else if (m_stage == Stage::Settling && m_fontsPolling) {
+        m_fontsPolling = false;
+        m_pageSpent = true;
+        afterFonts();
+    }
+}
+
+void DocumentPage::onStepLimit()
+{
+    switch (m_stage) {
+    case Stage::Settling:
+        rendererSilent();
+        return;
+    case Stage::ShowingBlank:
+        m_pageSpent = true;
+        requestPdf();
+        return;
+    case Stage::Rendering:
+        finishRendering(false, QByteArray());
+        return;
+    case Stage::Idle:
+    case Stage::Loading:
+    case Stage::Done:
+        return;
+    }
+}
+
+void DocumentPage::settle()
+{
+    m_stage = Stage::Settling;
+    m_rendersByItself = false;
+    m_fontsPolling = false;
+    const bool finished = m_loadFinished && !m_rendererGone;
     if (m_rendererGone) {
-        outcome.loadProblem = QStringLiteral("The web engine could not hold the document");
-        outcome.loadReason = QStringLiteral("not-responding");
+        m_outcome.loadProblem = QStringLiteral("The web engine could not hold the document");
+        m_outcome.loadReason = QStringLiteral("not-responding");
     } else if (!finished) {
         m_pageSpent = true;
-        page().triggerAction(QWebEnginePage::Stop);
-        outcome.loadProblem =
+        if (m_page)
+            m_page->triggerAction(QWebEnginePage::Stop);
+        m_outcome.loadProblem =
             QStringLiteral("The document did not load within %1 seconds").arg(seconds(m_loadLimit));
-        outcome.loadReason = QStringLiteral("timeout");
+        m_outcome.loadReason = QStringLiteral("timeout");
     } else if (!m_loadSucceeded || m_loginAsked) {
-        outcome.loadProblem = QStringLiteral("The document could not be loaded");
-        outcome.loadReason = failureSeen(QStringLiteral("load-failed"));
+        m_outcome.loadProblem = QStringLiteral("The document could not be loaded");
+        m_outcome.loadReason = failureSeen(QStringLiteral("load-failed"));
     }
-    if (!committedSinceLoad()) {
+    if (m_rendererGone || !committedSinceLoad()) {
         // Nothing new is shown (no answer yet, a download, a refused
         // address): never print the previous document again in its place.
-        if (outcome.loadProblem.isEmpty()) {
-            outcome.loadProblem = QStringLiteral("The address shows no document");
-            outcome.loadReason = failureSeen(QStringLiteral("refused"));
+        if (m_outcome.loadProblem.isEmpty()) {
+            m_outcome.loadProblem = QStringLiteral("The address shows no document");
+            m_outcome.loadReason = failureSeen(QStringLiteral("refused"));
         }
+        m_loadTimer.stop();
         showEmptyPage();
         return;
     }
-    outcome.shownUrl = page().url();
-    if (finished) {
-        outcome.loaded = m_loadSucceeded && !m_loginAsked;
-        if (!waitForFonts(wait))
-            m_pageSpent = true;
+    m_outcome.shownUrl = page().url();
+    if (!finished) {
+        afterFonts();
+        return;
     }
-    // After a limit the renderer may be stuck in a script: a print request
-    // to it would never come back, so its place is taken by an empty page.
-    // Otherwise whatever of the new document has arrived is printed.
-    if (m_pageSpent && !rendererAnswers()) {
-        outcome.loaded = false;
-        if (!m_rendererGone) {
-            outcome.loadProblem = QStringLiteral("The document does not respond");
-            outcome.loadReason = QStringLiteral("not-responding");
+    m_outcome.loaded = m_loadSucceeded && !m_loginAsked;
+    if (m_timedOut) {
+        m_pageSpent = true;
+        afterFonts();
+        return;
+    }
+    // The fonts have what is left of the load limit.
+    pollFonts(0);
+}
+
+void DocumentPage::pollFonts(int loadedAnswers)
+{
+    // Loaded twice in a row: a font that the page's load handlers asked for
+    // in a task of their own has started loading by the second answer.
+    m_fontsPolling = true;
+    page().runJavaScript(fontsStatus(), [self = QPointer<DocumentPage>(this), loadedAnswers,
+                                         generation = m_generation](const QVariant &status) {
+        if (!self || generation != self->m_generation || !self->m_fontsPolling)
+            return;
+        const bool loaded = fontsReady(status);
+        const int answers = loaded ? loadedAnswers + 1 : 0;
+        if (answers >= 2) {
+            self->m_fontsPolling = false;
+            self->fontsSettled();
+            return;
         }
-        outcome.shownUrl.clear();
-        showEmptyPage();
+        QTimer::singleShot(loaded ? 0ms : 20ms, self, [self, answers, generation] {
+            if (self && generation == self->m_generation && self->m_fontsPolling)
+                self->pollFonts(answers);
+        });
+    });
+}
+
+void DocumentPage::fontsSettled()
+{
+    if (m_stage == Stage::Loading) {
+        // Loaded well, before or at its turn: on to the PDF.
+        m_outcome.loaded = true;
+        m_outcome.shownUrl = page().url();
+        m_rendersByItself = false;
+        m_loadTimer.stop();
+        requestPdf();
+    } else if (m_stage == Stage::Settling) {
+        afterFonts();
     }
+}
+
+void DocumentPage::afterFonts()
+{
+    m_loadTimer.stop();
+    // After a limit the renderer may be stuck in a script: a print request
+    // to it would never come back, so it is asked first whether it runs.
+    if (m_pageSpent)
+        checkRendererAnswers();
+    else
+        requestPdf();
+}
+
+void DocumentPage::checkRendererAnswers()
+{
+    if (m_rendererGone) {
+        rendererSilent();
+        return;
+    }
+    m_stepTimer.start(AnswerLimit);
+    page().runJavaScript(QStringLiteral("1"), [self = QPointer<DocumentPage>(this),
+                                               generation = m_generation](const QVariant &) {
+        if (!self || generation != self->m_generation || self->m_stage != Stage::Settling)
+            return;
+        self->m_stepTimer.stop();
+        self->requestPdf();
+    });
+}
+
+void DocumentPage::rendererSilent()
+{
+    // Whatever of the document arrived cannot be printed: an empty page takes its place.
+    m_outcome.loaded = false;
+    if (!m_rendererGone) {
+        m_outcome.loadProblem = QStringLiteral("The document does not respond");
+        m_outcome.loadReason = QStringLiteral("not-responding");
+    }
+    m_outcome.shownUrl.clear();
+    showEmptyPage();
 }
 
 QString DocumentPage::failureSeen(const QString &otherwise) const
@@ -265,110 +460,34 @@ QString DocumentPage::failureSeen(const QString &otherwise) const
     return m_loadFailure.isEmpty() ? otherwise : m_loadFailure;
 }
 
-bool DocumentPage::waitForLoad(BoundedWait &wait)
-{
-    const QMetaObject::Connection finished =
-        connect(&page(), &QWebEnginePage::loadFinished, &wait, &BoundedWait::wake);
-    const QMetaObject::Connection gone =
-        connect(this, &DocumentPage::rendererGone, &wait, &BoundedWait::wake);
-    wait.until([this] { return m_loadFinished || m_rendererGone; });
-    disconnect(finished);
-    disconnect(gone);
-    return m_loadFinished && !m_rendererGone;
-}
-
-bool DocumentPage::waitForFonts(BoundedWait &wait)
-{
-    // Loaded twice in a row: a font that the page's load handlers asked for
-    // in a task of their own has started loading by the second answer. The
-    // count lives with the answers, as one may come after this wait ended.
-    struct FontAnswers
-    {
-        int loadedInARow = 0;
-        bool asked = false;
-    };
-    const auto answers = std::make_shared<FontAnswers>();
-    const QPointer<BoundedWait> alive(&wait);
-    return wait.until(
-        [&] {
-            if (answers->loadedInARow < 2 && !answers->asked) {
-                answers->asked = true;
-                page().runJavaScript(fontsStatus(), [answers, alive](const QVariant &status) {
-                    answers->asked = false;
-                    answers->loadedInARow = fontsSettled(status) ? answers->loadedInARow + 1 : 0;
-                    if (alive)
-                        alive->wake();
-                });
-            }
-            return answers->loadedInARow >= 2;
-        },
-        20ms);
-}
-
 bool DocumentPage::committedSinceLoad() const
 {
     // The history's current item is the last committed document; its time
     // tells whether it came after the request, also for the same address.
+    if (!m_page)
+        return false;
     const QWebEngineHistoryItem item = m_page->history()->currentItem();
     return item.isValid() && item.lastVisited() >= m_loadedAt;
 }
 
 void DocumentPage::showEmptyPage()
 {
-    if (m_pageSpent)
-        release();
+    if (m_pageSpent || m_rendererGone)
+        dropPage();
+    m_stage = Stage::ShowingBlank;
     m_loadFinished = false;
-    page().setUrl(QUrl(QStringLiteral("about:blank")));
-    BoundedWait wait(m_renderLimit);
-    if (!waitForLoad(wait))
-        m_pageSpent = true;
+    m_stepTimer.start(m_renderLimit);
+    whenRendererEnded([this, generation = m_generation] {
+        if (generation == m_generation && m_stage == Stage::ShowingBlank)
+            page().setUrl(QUrl(QStringLiteral("about:blank")));
+    });
 }
 
-bool DocumentPage::rendererAnswers()
+void DocumentPage::requestPdf()
 {
-    if (m_rendererGone)
-        return false;
-    BoundedWait wait(AnswerLimit);
-    const auto answered = std::make_shared<bool>(false);
-    page().runJavaScript(QStringLiteral("1"),
-                         [answered, alive = QPointer<BoundedWait>(&wait)](const QVariant &) {
-                             *answered = true;
-                             if (alive)
-                                 alive->wake();
-                         });
-    return wait.until([&] { return *answered; });
-}
-
-void DocumentPage::renderWhenFontsLoaded(int loadedAnswers)
-{
-    // As the wait at the entry's turn: the fonts count as loaded after two
-    // answers in a row.
-    page().runJavaScript(
-        fontsStatus(), [this, loadedAnswers, generation = m_generation,
-                        self = QPointer<DocumentPage>(this)](const QVariant &status) {
-            if (!self || generation != m_generation || !m_layoutWhenLoaded)
-                return;
-            const bool loaded = fontsSettled(status);
-            const int answers = loaded ? loadedAnswers + 1 : 0;
-            if (answers >= 2) {
-                m_outcome.loaded = true;
-                m_outcome.shownUrl = page().url();
-                requestPdf(*std::exchange(m_layoutWhenLoaded, std::nullopt));
-                return;
-            }
-            QTimer::singleShot(loaded ? 0ms : 20ms, this, [this, answers, generation] {
-                if (generation == m_generation && m_layoutWhenLoaded)
-                    renderWhenFontsLoaded(answers);
-            });
-        });
-}
-
-void DocumentPage::requestPdf(const QPageLayout &layout)
-{
-    m_pdfRequested = true;
-    m_pdfAnswered = false;
+    m_stage = Stage::Rendering;
     m_printPending = true;
-    m_renderDeadline.setRemainingTime(m_renderLimit);
+    m_stepTimer.start(m_renderLimit);
     page().printToPdf(
         [generation = m_generation, self = QPointer<DocumentPage>(this),
          requester = QPointer<HiddenWebPage>(&page())](const QByteArray &result) {
@@ -379,40 +498,39 @@ void DocumentPage::requestPdf(const QPageLayout &layout)
                 return;
             }
             self->m_printPending = false;
-            self->m_pdfAnswered = true;
-            self->m_pdf = result;
-            emit self->pdfArrived();
+            self->m_stepTimer.stop();
+            self->finishRendering(true, result);
         },
-        layout);
+        m_layout);
 }
 
-QByteArray DocumentPage::takePdf()
+void DocumentPage::finishRendering(bool answered, const QByteArray &pdf)
 {
-    m_entry.reset();
-    BoundedWait wait(
-        std::chrono::ceil<std::chrono::milliseconds>(m_renderDeadline.remainingTimeAsDuration()));
-    const QMetaObject::Connection arrived =
-        connect(this, &DocumentPage::pdfArrived, &wait, &BoundedWait::wake);
-    const QMetaObject::Connection gone =
-        connect(this, &DocumentPage::rendererGone, &wait, &BoundedWait::wake);
-    wait.until([this] { return m_pdfAnswered || m_rendererGone; });
-    disconnect(arrived);
-    disconnect(gone);
-    m_pdfRequested = false;
-    const bool answered = std::exchange(m_pdfAnswered, false);
-    const QByteArray pdf = std::exchange(m_pdf, QByteArray());
+    m_stage = Stage::Done;
+    m_pdf.clear();
+    m_renderProblem.clear();
     if (!answered || pdf.isEmpty()) {
         m_pageSpent = true;
         if (answered)
-            throw AppError(AppError::PrinterError,
-                           QStringLiteral("The document could not be rendered for printing"));
-        if (m_rendererGone)
-            throw AppError(AppError::PrinterError,
-                           QStringLiteral("The web engine could not hold the document"));
-        throw AppError(AppError::PrinterError,
-                       QStringLiteral("The document was not rendered within %1 seconds")
-                           .arg(seconds(m_renderLimit)));
+            m_renderProblem = QStringLiteral("The document could not be rendered for printing");
+        else if (m_rendererGone)
+            m_renderProblem = QStringLiteral("The web engine could not hold the document");
+        else
+            m_renderProblem = QStringLiteral("The document was not rendered within %1 seconds")
+                                  .arg(seconds(m_renderLimit));
+    } else {
+        ++m_documentsRendered;
+        m_pdf = pdf;
     }
-    ++m_documentsRendered;
-    return pdf;
+    emit finished();
+}
+
+DocumentPage::Result DocumentPage::takeResult()
+{
+    Result result{m_outcome, std::exchange(m_pdf, QByteArray()),
+                  std::exchange(m_renderProblem, QString())};
+    m_entry.reset();
+    m_stage = Stage::Idle;
+    m_atTurn = false;
+    return result;
 }

@@ -3,29 +3,30 @@
 #include "printing/DocumentOutcome.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QPageLayout>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
-class BoundedWait;
 class HiddenWebPage;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 
-// One hidden page of the print engine and the document it holds: loads an
-// entry, waits until it and its web fonts are loaded (at most the load
-// limit), asks for its PDF and waits for that (at most the render limit).
-// A document that loads well goes on to its PDF by itself, so pages can
-// work on the entries that follow while another one is waited for; any
-// other case is settled by prepare() when the entry's turn comes. A page
-// that hit a limit or failed to render is spent; releasing it ends its
-// renderer, and the next document gets a fresh page.
+// One hidden page of the print engine and the document it holds, as a small
+// state machine: it loads an entry, waits until the document and its web
+// fonts have loaded, asks for its PDF and says finished() once that came or
+// failed. A document that loads well goes on to its PDF by itself, so pages
+// work on the entries that follow while another one is printed; any other
+// case is settled once the entry's turn comes (prepare()), within the load
+// limit counted from then. A page that hit a limit or failed to render is
+// spent; releasing it ends its renderer, and the next document gets a fresh
+// page.
 class DocumentPage : public QObject
 {
     Q_OBJECT
@@ -35,6 +36,14 @@ public:
     // How long a renderer may take to answer whether it still runs.
     static constexpr std::chrono::seconds AnswerLimit{5};
 
+    // What became of the document: its outcome, and its PDF or why there is none.
+    struct Result
+    {
+        DocumentOutcome outcome;
+        QByteArray pdf;
+        QString renderProblem;
+    };
+
     DocumentPage(QWebEngineProfile &profile, std::chrono::milliseconds loadLimit,
                  std::chrono::milliseconds renderLimit);
     ~DocumentPage() override;
@@ -42,21 +51,15 @@ public:
     // Starts loading the entry's address and returns; the page is rendered
     // on the layout once it and its fonts have loaded.
     void load(const QString &entryText, const QUrl &url, const QPageLayout &layout);
-    // The entry loaded and not yet handed over by takePdf().
+    // The entry loaded and not yet handed over by takeResult().
     const std::optional<QString> &entry() const { return m_entry; }
 
-    // Waits for the document (the load limit counts from here; an empty
-    // page takes its place when it cannot be printed) and asks for its PDF.
-    // Returns at once when that was done before.
+    // The entry's turn has come: the load limit counts from now, and a
+    // document that cannot be printed is replaced by an empty page.
     void prepare(const QPageLayout &layout);
-    // Whether the document loaded, and why not; filled by prepare().
-    const DocumentOutcome &loadOutcome() const { return m_outcome; }
-    // Waits for the PDF asked for (the render limit counts from the
-    // request) and hands the entry over. Raises AppError when it cannot be
-    // rendered in time.
-    QByteArray takePdf();
-    // The PDF asked for has come (or the request failed).
-    bool pdfAnswered() const { return m_pdfAnswered; }
+    // finished() was emitted and the result not yet taken.
+    bool hasResult() const { return m_stage == Stage::Done; }
+    Result takeResult();
 
     bool spent() const { return m_pageSpent; }
     // Documents rendered by the hidden page since it was made.
@@ -66,36 +69,58 @@ public:
 
     // Lets the hidden page and its renderer go; the next load makes a fresh one.
     void release();
-    // Pages let go in the middle of a print request, still waiting for its
-    // answer: they delete themselves then and need the profile till that.
+    // Pages let go in the middle of a print request, or with a renderer
+    // being ended: they delete themselves then and need the profile till that.
     bool hasPagesAwaitingAnswers();
 
 signals:
-    // The hidden page's renderer process ended on its own.
-    void rendererGone();
-    void pdfArrived();
+    void finished();
 
 private:
+    enum class Stage {
+        Idle,
+        Loading,      // the document loads (and may go on to its PDF by itself)
+        Settling,     // at its turn: what to print is being decided
+        ShowingBlank, // an empty page takes the document's place
+        Rendering,    // the PDF has been asked for
+        Done,         // finished() was emitted
+    };
+
     HiddenWebPage &page();
-    void waitForDocument(DocumentOutcome &outcome);
-    void requestPdf(const QPageLayout &layout);
-    void renderWhenFontsLoaded(int loadedAnswers);
-    bool waitForLoad(BoundedWait &wait);
-    bool waitForFonts(BoundedWait &wait);
+    void onLoadFinished(bool ok);
+    void afterLoad();
+    void onRendererGone();
+    void onLoadLimit();
+    void onStepLimit();
+    void settle();
+    void pollFonts(int loadedAnswers);
+    void fontsSettled();
+    void afterFonts();
+    void checkRendererAnswers();
+    void rendererSilent();
+    void showEmptyPage();
+    void requestPdf();
+    void finishRendering(bool answered, const QByteArray &pdf);
     bool committedSinceLoad() const;
-    void endRenderer();
-    bool rendererAnswers();
+    void dropPage();
+    void rendererEnded();
+    // Runs next once no renderer this page ended is still going.
+    void whenRendererEnded(std::function<void()> next);
     static QString failureReason(const QWebEngineLoadingInfo &info);
     QString failureSeen(const QString &otherwise) const;
-    void showEmptyPage();
 
     QWebEngineProfile &m_profile;
     std::unique_ptr<HiddenWebPage> m_page;
     std::chrono::milliseconds m_loadLimit;
     std::chrono::milliseconds m_renderLimit;
+    Stage m_stage = Stage::Idle;
     std::optional<QString> m_entry;
-    // Set while the document may go on to its PDF by itself.
-    std::optional<QPageLayout> m_layoutWhenLoaded;
+    QPageLayout m_layout;
+    // Set while a document that loaded well may go on to its PDF by itself.
+    bool m_rendersByItself = false;
+    bool m_atTurn = false;
+    bool m_fontsPolling = false;
+    bool m_timedOut = false;
     DocumentOutcome m_outcome;
     bool m_loadFinished = false;
     bool m_loadSucceeded = false;
@@ -107,12 +132,18 @@ private:
     bool m_rendererGone = false;
     // A print request to the page is on its way.
     bool m_printPending = false;
-    bool m_pdfRequested = false;
-    bool m_pdfAnswered = false;
     QByteArray m_pdf;
-    QDeadlineTimer m_renderDeadline;
+    QString m_renderProblem;
+    // The load limit, from the entry's turn; and the limit of the step at work.
+    QTimer m_loadTimer;
+    QTimer m_stepTimer;
     int m_documentsRendered = 0;
     QList<QPointer<HiddenWebPage>> m_parkedPages;
+    // The page whose renderer was ended, until that is reported.
+    HiddenWebPage *m_endingPage = nullptr;
+    QTimer m_endTimer;
+    std::function<void()> m_afterRendererEnded;
     QDateTime m_loadedAt;
+    // Answers of the engine carry the generation they were asked in.
     quint64 m_generation = 0;
 };

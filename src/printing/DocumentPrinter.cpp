@@ -1,6 +1,5 @@
 #include "printing/DocumentPrinter.h"
 
-#include "core/AppError.h"
 #include "platform/Printers.h"
 #include "printing/DocumentPage.h"
 #include "printing/HiddenWebPage.h"
@@ -9,6 +8,7 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
@@ -54,7 +54,7 @@ void DocumentPrinter::setPagesInFlight(int pages)
         DocumentPage *page = m_pages.back().get();
         // Queued: the page is not let go from inside its own answer.
         connect(
-            page, &DocumentPage::pdfArrived, this, [this, page] { takeFinishedPdf(*page); },
+            page, &DocumentPage::finished, this, [this, page] { takeResult(*page); },
             Qt::QueuedConnection);
     }
     m_pagesInFlight = pages;
@@ -143,15 +143,18 @@ void DocumentPrinter::startComingEntries()
     }
 }
 
-void DocumentPrinter::takeFinishedPdf(DocumentPage &page)
+void DocumentPrinter::takeResult(DocumentPage &page)
 {
-    // The entry printed now is taken by its own wait.
     const auto found = std::find_if(m_inFlight.cbegin(), m_inFlight.cend(),
                                     [&](const InFlightPtr &entry) { return entry->page == &page; });
-    if (found == m_inFlight.cend() || *found == m_current || !page.pdfAnswered())
-        return;
-    takePdf(**found, page);
-    startComingEntries();
+    if (found == m_inFlight.cend() || !page.hasResult())
+        return; // an answer for an entry no longer wanted
+    const InFlightPtr entry = *found;
+    keepResult(*entry, page);
+    if (entry == m_current)
+        deliver();
+    else
+        startComingEntries();
 }
 
 QString DocumentPrinter::refusalOf(const QString &entryText)
@@ -169,11 +172,14 @@ QString DocumentPrinter::refusalOf(const QString &entryText)
     return QString();
 }
 
-void DocumentPrinter::takePdf(InFlight &entry, DocumentPage &page)
+void DocumentPrinter::keepResult(InFlight &entry, DocumentPage &page)
 {
     const QUrl url = entry.outcome.url;
-    entry.outcome = page.loadOutcome();
+    DocumentPage::Result result = page.takeResult();
+    entry.outcome = result.outcome;
     entry.outcome.url = url;
+    entry.pdf = result.pdf;
+    entry.renderProblem = result.renderProblem;
     const QString refusal = refusalOf(entry.entryText);
     if (!refusal.isEmpty()) {
         // The empty page printed in its place is no document of its own.
@@ -183,11 +189,6 @@ void DocumentPrinter::takePdf(InFlight &entry, DocumentPage &page)
                                         ? QStringLiteral("The entry names nothing the engine shows")
                                         : QStringLiteral("The entry is not a document");
         entry.outcome.loadReason = refusal;
-    }
-    try {
-        entry.pdf = page.takePdf();
-    } catch (const AppError &error) {
-        entry.renderProblem = error.description();
     }
     // The page counts as busy until it is ready for another entry.
     finishWith(page);
@@ -209,29 +210,29 @@ void DocumentPrinter::finishWith(DocumentPage &page)
         page.release();
 }
 
-DocumentPrinter::InFlightPtr DocumentPrinter::produce(const QString &entryText,
-                                                      const QStringList &comingNext)
+void DocumentPrinter::render(const QString &entryText, const QStringList &comingNext)
 {
     keepInFlight(QStringList{entryText} + comingNext);
     startComingEntries();
-    const InFlightPtr entry = m_inFlight.first();
-    if (entry->page) {
-        m_current = entry;
-        entry->page->prepare(pageLayout());
-        takePdf(*entry, *entry->page);
-        m_current.reset();
+    m_current = m_inFlight.first();
+    if (!m_current->page) {
+        // Rendered while it waited for its turn.
+        QTimer::singleShot(0, this, [this, entry = m_current] {
+            if (entry == m_current)
+                deliver();
+        });
+        return;
     }
+    m_current->page->prepare(pageLayout());
+}
+
+void DocumentPrinter::deliver()
+{
+    const InFlightPtr entry = std::exchange(m_current, nullptr);
     m_inFlight.removeFirst();
     m_wanted.removeFirst();
     startComingEntries();
-    return entry;
-}
-
-DocumentPrinter::RenderedDocument DocumentPrinter::render(const QString &entryText,
-                                                          const QStringList &comingNext)
-{
-    const InFlightPtr entry = produce(entryText, comingNext);
     RenderedDocument rendered{entry->outcome, entry->pdf};
     rendered.outcome.jobProblem = entry->renderProblem;
-    return rendered;
+    emit documentRendered(rendered);
 }

@@ -57,11 +57,12 @@ public:
         // Empty when it could not be rendered (outcome.jobProblem says why).
         QByteArray pdf;
     };
-    // Loads and renders one entry; what went wrong is in the outcome. The
-    // entries in comingNext (those after it, in list order; none when a
-    // pause follows each document) start loading in the spare pages, and a
-    // later call for them takes them from there.
-    RenderedDocument render(const QString &entryText, const QStringList &comingNext = {});
+    // Starts loading and rendering one entry and returns; documentRendered()
+    // follows, with what went wrong in its outcome. The entries in
+    // comingNext (those after it, in list order; none when a pause follows
+    // each document) start loading in the spare pages, and a later call for
+    // them takes them from there. One entry at a time.
+    void render(const QString &entryText, const QStringList &comingNext = {});
 
     // Lets the hidden pages and their renderers go, as at the end of a run;
     // the next entry starts a fresh one.
@@ -80,6 +81,9 @@ public:
     // socket (never opened); empty for any other entry.
     static QString refusalOf(const QString &entryText);
 
+signals:
+    void documentRendered(const DocumentPrinter::RenderedDocument &document);
+
 private:
     // An entry loading or rendering in a page, or rendered and waiting for its turn.
     struct InFlight
@@ -93,12 +97,11 @@ private:
     };
     using InFlightPtr = std::shared_ptr<InFlight>;
 
-    // The entry's PDF, or why there is none; the entries coming next start meanwhile.
-    InFlightPtr produce(const QString &entryText, const QStringList &comingNext);
     void keepInFlight(const QStringList &wanted);
     void startComingEntries();
-    void takeFinishedPdf(DocumentPage &page);
-    void takePdf(InFlight &entry, DocumentPage &page);
+    void takeResult(DocumentPage &page);
+    void keepResult(InFlight &entry, DocumentPage &page);
+    void deliver();
     QPageLayout pageLayout();
     void finishWith(DocumentPage &page);
 
@@ -114,6 +117,6 @@ private:
     QStringList m_wanted;
     // The first entries of m_wanted that have started, in the same order.
     QList<InFlightPtr> m_inFlight;
-    // The entry whose PDF is being waited for.
+    // The entry asked for by render() and not yet delivered.
     InFlightPtr m_current;
 };

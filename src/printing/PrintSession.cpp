@@ -12,6 +12,7 @@ PrintSession::PrintSession(Printers &printers, DocumentPrinter &engine, QObject 
 {
     m_pauseTimer.setSingleShot(true);
     connect(&m_pauseTimer, &QTimer::timeout, this, [this] { resume(m_generation); });
+    connect(&m_engine, &DocumentPrinter::documentRendered, this, &PrintSession::documentRendered);
 }
 
 PrintSession::~PrintSession() = default;
@@ -88,9 +89,23 @@ void PrintSession::printNext()
         finish();
         return;
     }
-    const QString entryText = m_run.entries.text(position);
+    m_current = EntryResult();
+    m_current.position = position;
+    m_current.entryText = m_run.entries.text(position);
+    m_rendering = true;
     emit entryStarted(position);
-    const EntryResult result = printEntry(position, entryText);
+    m_engine.render(m_current.entryText, comingNext());
+}
+
+void PrintSession::documentRendered(const DocumentPrinter::RenderedDocument &document)
+{
+    if (!m_running || !m_rendering)
+        return;
+    m_rendering = false;
+    EntryResult result = std::move(m_current);
+    result.outcome = document.outcome;
+    result.pdf = document.pdf;
+    printDocument(result);
     ++m_next;
     ++m_attempted;
     if (result.outcome.jobAccepted())
@@ -106,33 +121,26 @@ void PrintSession::printNext()
     afterEntry();
 }
 
-PrintSession::EntryResult PrintSession::printEntry(int position, const QString &entryText)
+void PrintSession::printDocument(EntryResult &result)
 {
-    EntryResult result;
-    result.position = position;
-    result.entryText = entryText;
-    const DocumentPrinter::RenderedDocument rendered = m_engine.render(entryText, comingNext());
-    result.outcome = rendered.outcome;
-    result.pdf = rendered.pdf;
     if (m_run.skipUnloaded && !result.outcome.loadReason.isEmpty()) {
         result.skipped = true;
-        return result;
+        return;
     }
     if (result.pdf.isEmpty())
-        return result; // outcome.jobProblem says why
+        return; // outcome.jobProblem says why
     if (m_beforePrinting) {
         result.keptBack = m_beforePrinting(result);
         if (!result.keptBack.isEmpty())
-            return result;
+            return;
     }
     if (m_run.printing) {
         try {
-            result.outcome.jobId = m_printers.printPdf(result.pdf, entryText);
+            result.outcome.jobId = m_printers.printPdf(result.pdf, result.entryText);
         } catch (const AppError &error) {
             result.outcome.jobProblem = error.description();
         }
     }
-    return result;
 }
 
 QStringList PrintSession::comingNext() const
@@ -191,6 +199,7 @@ void PrintSession::finish()
     if (!m_running)
         return;
     m_pauseTimer.stop();
+    m_rendering = false;
     m_engine.releasePage();
     if (m_run.printing)
         m_printers.endRun();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/DocumentOutcome.h"
+#include "printing/DocumentPrinter.h"
 #include "printing/PauseLength.h"
 
 #include <QByteArray>
@@ -10,7 +11,6 @@
 #include <QTimer>
 #include <functional>
 
-class DocumentPrinter;
 class Printers;
 
 // One print run, for the window and for the command line alike: takes the
@@ -110,7 +110,9 @@ signals:
 private:
     void resume(quint64 generation);
     void printNext();
-    EntryResult printEntry(int position, const QString &entryText);
+    void documentRendered(const DocumentPrinter::RenderedDocument &document);
+    // Hands the rendered document to the printer, unless it is skipped or kept back.
+    void printDocument(EntryResult &result);
     QStringList comingNext() const;
     bool pausing() const;
     void afterEntry();
@@ -125,6 +127,9 @@ private:
     // Index into m_run.positions of the entry at work or next.
     qsizetype m_next = 0;
     bool m_running = false;
+    // The entry at work, waiting for its document.
+    EntryResult m_current;
+    bool m_rendering = false;
     bool m_stopping = false;
     bool m_overflowSaid = false;
     // Counts runs, so a wait never resumes a run other than its own.

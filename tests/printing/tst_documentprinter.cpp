@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QTcpServer>
@@ -19,11 +20,27 @@
 #include <csignal>
 #include <sys/stat.h>
 
+// Renders an entry and waits for its document.
+static DocumentPrinter::RenderedDocument renderNow(DocumentPrinter &engine, const QString &entry,
+                                                   const QStringList &comingNext = {})
+{
+    DocumentPrinter::RenderedDocument rendered;
+    QEventLoop loop;
+    QObject::connect(&engine, &DocumentPrinter::documentRendered, &loop,
+                     [&](const DocumentPrinter::RenderedDocument &document) {
+                         rendered = document;
+                         loop.quit();
+                     });
+    engine.render(entry, comingNext);
+    loop.exec();
+    return rendered;
+}
+
 // Renders an entry and hands its PDF to the printers, as a print run does.
 static DocumentOutcome printEntry(DocumentPrinter &engine, Printers &printers, const QString &entry,
                                   const QStringList &comingNext = {})
 {
-    const DocumentPrinter::RenderedDocument rendered = engine.render(entry, comingNext);
+    const DocumentPrinter::RenderedDocument rendered = renderNow(engine, entry, comingNext);
     DocumentOutcome outcome = rendered.outcome;
     if (rendered.pdf.isEmpty())
         return outcome;
@@ -300,7 +317,8 @@ void TestDocumentPrinter::pageThatLaterTriesToLeaveIsPrintedAsLoaded()
     printers.names = {"queue"};
     printers.defaultName = "queue";
     DocumentPrinter printer(printers);
-    const DocumentPrinter::RenderedDocument rendered = printer.render(server.url("/leaving.html"));
+    const DocumentPrinter::RenderedDocument rendered =
+        renderNow(printer, server.url("/leaving.html"));
     QVERIFY2(rendered.outcome.loaded && rendered.outcome.loadReason.isEmpty(),
              qPrintable(rendered.outcome.loadReason));
     QVERIFY(pdfText(rendered.pdf).contains("LEAVINGDOC"));
@@ -336,7 +354,7 @@ void TestDocumentPrinter::localScriptsCannotReadOtherFiles()
                   "document.body.append(t); });</script>");
     RecordingPrinters printers;
     DocumentPrinter printer(printers);
-    const DocumentPrinter::RenderedDocument rendered = printer.render(path);
+    const DocumentPrinter::RenderedDocument rendered = renderNow(printer, path);
     const QString text = pdfText(rendered.pdf);
     QVERIFY2(text.contains("READERDOC") && text.contains("REFUSED"), qPrintable(text));
     QVERIFY2(!text.contains("SECRETTEXT"), qPrintable(text));
@@ -851,7 +869,7 @@ void TestDocumentPrinter::failuresNameTheirCause()
     printers.names = {"queue"};
     printers.defaultName = "queue";
     DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(10000));
-    const DocumentPrinter::RenderedDocument rendered = printer.render(entry);
+    const DocumentPrinter::RenderedDocument rendered = renderNow(printer, entry);
     QCOMPARE(rendered.outcome.loadReason, reason);
     QVERIFY(!rendered.outcome.loaded);
     if (kind == "missing-relative")
@@ -870,7 +888,8 @@ void TestDocumentPrinter::redirectedEntryKnowsWhereItEnded()
     server.route("/target.html", TestWebServer::page("<h1>TARGETDOC</h1>"));
     RecordingPrinters printers;
     DocumentPrinter printer(printers);
-    const DocumentPrinter::RenderedDocument rendered = printer.render(server.url("/moved.html"));
+    const DocumentPrinter::RenderedDocument rendered =
+        renderNow(printer, server.url("/moved.html"));
     QVERIFY2(rendered.outcome.loaded, qPrintable(rendered.outcome.loadProblem));
     QCOMPARE(rendered.outcome.url, QUrl(server.url("/moved.html")));
     QCOMPARE(rendered.outcome.shownUrl, QUrl(server.url("/target.html")));
