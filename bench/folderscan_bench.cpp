@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
     timer.start();
     FolderScan scan(dialogs, fileSystem);
     QStringList collection{root + "/"};
-    scan.GetSubDirectories2016(collection, true);
+    scan.collectSubfolders(collection, true);
     GuardedRoutine guard(dialogs, "in bench ");
     scan.appendFolderFiles(collection, "*.*", entries, guard);
     QCoreApplication::processEvents();

@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     ListFileLoader(dialogs, fileSystem, entries, {[] { return int(DefaultPointer); }, [](int) {}})
-        .ReadListFile(path);
+        .readListFile(path);
     QCoreApplication::processEvents(); // the view lays out the new rows
     const double seconds = timer.elapsed() / 1000.0;
 

@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/QtDialogs.h"
 #include "core/SettingsStore.h"
 #include "platform/CupsPrinters.h"
@@ -55,22 +55,19 @@ int main(int argc, char *argv[])
     QtDesktopOpener opener;
     CupsPrinters printers;
     PosixFileSystem fileSystem;
-    Form1Services services{dialogs,
-                           settings,
-                           opener,
-                           printers,
-                           fileSystem,
-                           PrintSession::Waiter(),
-                           WebSiteOpener::timeSeededSource(),
-                           QCoreApplication::applicationDirPath(),
-                           [] {
-                               std::fflush(nullptr);
-                               std::_Exit(0);
-                           },
-                           [] { return QCursor::pos(); }};
-    Form1 window(services);
+    MainWindowServices services{dialogs,
+                                settings,
+                                opener,
+                                printers,
+                                fileSystem,
+                                PrintSession::Waiter(),
+                                WebSiteOpener::timeSeededSource(),
+                                QCoreApplication::applicationDirPath(),
+                                [] { QCoreApplication::quit(); },
+                                [] { return QCursor::pos(); }};
+    MainWindow window(services);
     dialogs.setOwner(&window);
-    window.Form_Load();
+    window.load();
     window.addStartEntries(QCoreApplication::arguments().mid(1));
 
     const QRect screen = window.screen()->availableGeometry();

@@ -1,4 +1,5 @@
 #include "app/PrintRun.h"
+#include "core/ErrorLocation.h"
 
 #include "core/AppError.h"
 #include "core/Dialogs.h"
@@ -6,14 +7,6 @@
 #include "core/GuardedRoutine.h"
 #include "core/PointerCode.h"
 #include "platform/Printers.h"
-
-namespace {
-
-// Where the error reports of a run say they come from.
-const QString StartLocation = QStringLiteral("in Lumbra2021/08/31.Form1.PushButton8_Click ");
-const QString PrintStepLocation = QStringLiteral("in Lumbra2021/08/31.APrint.DoItByFile ");
-
-} // namespace
 
 PrintRun::PrintRun(Dialogs &dialogs, Printers &printers, DocumentPrinter &engine, Window window,
                    QObject *parent)
@@ -30,7 +23,7 @@ void PrintRun::start()
 {
     if (m_session.isRunning())
         return;
-    GuardedRoutine guard(m_dialogs, StartLocation);
+    GuardedRoutine guard(m_dialogs, ErrorLocation::startPrinting());
     const int count = guard.value<int>(
         100, [&] { return m_window.entryCount(); }, 0);
     if (count == 0) {
@@ -79,7 +72,7 @@ void PrintRun::start()
 
 void PrintRun::showEntryStarted(int position)
 {
-    GuardedRoutine guard(m_dialogs, StartLocation);
+    GuardedRoutine guard(m_dialogs, ErrorLocation::startPrinting());
     guard.step(114, [&] {
         const double share = double(position) / double(m_window.entryCount()) * 100.0;
         m_window.setProgressValue(qRound(share));
@@ -91,17 +84,17 @@ void PrintRun::showEntryStarted(int position)
 void PrintRun::reportFailedJob(const PrintSession::EntryResult &result)
 {
     if (!result.outcome.jobProblem.isEmpty())
-        ShowErrorReport(m_dialogs, PrintStepLocation, 112, result.outcome.jobProblem);
+        ShowErrorReport(m_dialogs, ErrorLocation::printStep(), 112, result.outcome.jobProblem);
 }
 
 void PrintRun::reportOverflow()
 {
-    ShowErrorReport(m_dialogs, StartLocation, 126, QStringLiteral("Overflow"));
+    ShowErrorReport(m_dialogs, ErrorLocation::startPrinting(), 126, QStringLiteral("Overflow"));
 }
 
 void PrintRun::close()
 {
-    GuardedRoutine guard(m_dialogs, StartLocation);
+    GuardedRoutine guard(m_dialogs, ErrorLocation::startPrinting());
     guard.step(132, [&] { m_window.setPointerCode(DefaultPointer); });
     guard.step(134, [&] { m_window.setProgressValue(0); });
     guard.step(136, [&] { m_window.setProgressText(QStringLiteral("Progress Bar")); });
@@ -109,7 +102,6 @@ void PrintRun::close()
         m_dialogs.messageBox(doneText(m_session.sent(), m_session.attempted()), QString(),
                              Dialogs::Buttons::Ok, Dialogs::Icon::None);
     });
-    emit finished();
 }
 
 QString PrintRun::printerGoneText(const QString &printer)

@@ -37,6 +37,8 @@ public:
              QObject *parent = nullptr);
 
     void start();
+    // Ends a run at once, as the window closes.
+    void cancel() { m_session.cancel(); }
     bool isRunning() const { return m_session.isRunning(); }
     // How the pauses between documents are waited; a timer by default.
     void setWaiter(PrintSession::Waiter waiter) { m_session.setWaiter(std::move(waiter)); }
@@ -45,10 +47,6 @@ public:
     // accepted, otherwise how many were.
     static QString doneText(int sent, int attempted);
     static QString printerGoneText(const QString &printer);
-
-signals:
-    // The run has ended and its closing message was shown.
-    void finished();
 
 private:
     void showEntryStarted(int position);

@@ -12,7 +12,7 @@ PrinterSelection::PrinterSelection(Printers &printers, SettingsStore &settings, 
     : m_printers(printers), m_settings(settings), m_combo(combo)
 {}
 
-QString PrinterSelection::FillPrinterList()
+QString PrinterSelection::fillPrinterList()
 {
     const QString defaultName = m_printers.defaultPrinterName();
     {

@@ -17,7 +17,7 @@ public:
     // otherwise. Without one, the stored index is selected, which raises
     // AppError when it does not fit the list (nothing is then selected);
     // with nothing stored the default printer is shown.
-    QString FillPrinterList();
+    QString fillPrinterList();
 
 private:
     Printers &m_printers;

@@ -116,7 +116,7 @@ QStringList folderEntries(const QString &folder, const QString &extension, QStri
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
         root.chop(1);
     QStringList folders{root == QLatin1String("/") ? root : root + QLatin1Char('/')};
-    scan.GetSubDirectories2016(folders, true);
+    scan.collectSubfolders(folders, true);
     GuardedRoutine guard(dialogs, QStringLiteral("in the folder scan "));
     const QStringList files = scan.folderFiles(folders, QStringLiteral("*.") + extension, guard);
     for (const FolderScan::LeftOut &left : scan.leftOut())

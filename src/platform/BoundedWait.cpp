@@ -21,8 +21,12 @@ bool BoundedWait::until(const std::function<bool()> &done, std::chrono::millisec
         limit.start(std::chrono::milliseconds(m_deadline.remainingTime()));
         if (pollInterval.count() > 0)
             poll.start(pollInterval);
-        loop.exec();
+        // Once the program is quitting every event loop returns at once:
+        // the wait gives up rather than spin until its limit.
+        const bool quitting = loop.exec() == -1;
         reached = done();
+        if (quitting)
+            break;
     }
     m_quit = nullptr;
     return reached;

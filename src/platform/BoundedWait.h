@@ -15,8 +15,8 @@ public:
 
     // Sleeps in the event loop until done() holds or the limit passes;
     // done() is tested again after each wake() and, when pollInterval is
-    // not zero, that often. Returns false when the limit came first. Several
-    // calls share the one limit.
+    // not zero, that often. Returns false when the limit came first, or the
+    // program quits meanwhile. Several calls share the one limit.
     bool until(const std::function<bool()> &done,
                std::chrono::milliseconds pollInterval = std::chrono::milliseconds::zero());
 

@@ -70,6 +70,19 @@ void PrintSession::stop()
     }
 }
 
+void PrintSession::cancel()
+{
+    if (!m_running)
+        return;
+    m_pauseTimer.stop();
+    m_rendering = false;
+    m_engine.releasePage();
+    if (m_run.printing)
+        m_printers.endRun();
+    m_running = false;
+    ++m_generation;
+}
+
 void PrintSession::resume(quint64 generation)
 {
     // A wait that belongs to a run that has ended goes nowhere.

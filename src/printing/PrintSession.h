@@ -94,6 +94,9 @@ public:
     void start(Run run);
     // Ends the run after the entry at work.
     void stop();
+    // Ends the run at once, as when the program closes: the documents at
+    // work and their renderers go, and nothing more is said.
+    void cancel();
     bool isRunning() const { return m_running; }
 
     // Of the run going or last finished: entries tried and jobs accepted.

@@ -1,4 +1,5 @@
 #include "printlist/DroppedFilesAdder.h"
+#include "core/ErrorLocation.h"
 
 #include "core/GuardedRoutine.h"
 #include "printlist/FolderScan.h"
@@ -12,8 +13,7 @@ void DroppedFilesAdder::add(const QStringList &droppedPaths)
 {
     // A path that vanished between drag and drop is reported like any other
     // failing step, and the next dropped item is still handled.
-    GuardedRoutine guard(m_dialogs,
-                         QStringLiteral("in Lumbra2021/08/31.Form1.ListView1_OLEDragDrop "));
+    GuardedRoutine guard(m_dialogs, ErrorLocation::filesDropped());
     for (const QString &dropped : droppedPaths) {
         const bool folder = guard.test(102, [&] {
             return m_fileSystem.isExistingFolder(dropped) &&
@@ -25,7 +25,7 @@ void DroppedFilesAdder::add(const QStringList &droppedPaths)
         }
         FolderScan scan(m_dialogs, m_fileSystem);
         QStringList folders{dropped + QLatin1Char('/')};
-        guard.step(108, [&] { scan.GetSubDirectories2016(folders, true); });
+        guard.step(108, [&] { scan.collectSubfolders(folders, true); });
         scan.appendFolderFiles(folders, QStringLiteral("*.*"), m_list, guard);
     }
 }

@@ -1,4 +1,5 @@
 #include "printlist/FolderAdder.h"
+#include "core/ErrorLocation.h"
 
 #include "core/Dialogs.h"
 #include "core/GuardedRoutine.h"
@@ -15,7 +16,7 @@ FolderAdder::FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &
 
 void FolderAdder::run()
 {
-    GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.Form1.PushButton7_Click "));
+    GuardedRoutine guard(m_dialogs, ErrorLocation::addFolder());
     QString extension = QString::fromLatin1(SettingKeys::FolderExtension.defaultText);
     guard.step(100, [&] { extension = m_settings.read(SettingKeys::FolderExtension); });
     QString typed;
@@ -47,7 +48,7 @@ void FolderAdder::run()
 
     FolderScan scan(m_dialogs, m_fileSystem);
     QStringList folders{folder + QLatin1Char('/')};
-    guard.step(120, [&] { scan.GetSubDirectories2016(folders, true); });
+    guard.step(120, [&] { scan.collectSubfolders(folders, true); });
     // The extension is used exactly as typed: "*" gives "*.*".
     scan.appendFolderFiles(folders, QStringLiteral("*.") + typed, m_list, guard);
     guard.step(140, [&] { m_pointer.set(foundPointer); });

@@ -1,4 +1,5 @@
 #include "printlist/FolderScan.h"
+#include "core/ErrorLocation.h"
 
 #include "core/AppError.h"
 #include "core/GuardedRoutine.h"
@@ -105,10 +106,9 @@ void FolderScan::leaveOut(const QString &path, const QString &reason)
     m_leftOut.append({path, reason});
 }
 
-void FolderScan::GetSubDirectories2016(QStringList &folders, bool recurse)
+void FolderScan::collectSubfolders(QStringList &folders, bool recurse)
 {
-    GuardedRoutine guard(m_dialogs,
-                         QStringLiteral("in Corvelle2021/08/31.AddFolder.GetSubDirectories2016 "));
+    GuardedRoutine guard(m_dialogs, ErrorLocation::folderWalk());
     QStringList nextLevel;
     bool dropMode = false;
     const QStringList given = folders;
@@ -171,7 +171,7 @@ void FolderScan::GetSubDirectories2016(QStringList &folders, bool recurse)
         }
     }
     if (!nextLevel.isEmpty() && recurse)
-        GetSubDirectories2016(nextLevel, true);
+        collectSubfolders(nextLevel, true);
     for (const QString &sub : std::as_const(nextLevel)) {
         if (!IsExistingFolder(sub))
             continue;

@@ -24,7 +24,7 @@ public:
     // Appends every accepted sub-folder of the folders in the collection,
     // level by level when recurse is set. A folder that cannot be listed
     // (refused or vanished) is removed silently with all below it.
-    void GetSubDirectories2016(QStringList &folders, bool recurse);
+    void collectSubfolders(QStringList &folders, bool recurse);
 
     // Names of the files in the folder that match the pattern, in
     // case-insensitive name order; empty when none or when the folder does

@@ -1,4 +1,5 @@
 #include "printlist/ListEditor.h"
+#include "core/ErrorLocation.h"
 
 #include "core/AppError.h"
 #include "core/GuardedRoutine.h"
@@ -22,7 +23,7 @@ void ListEditor::moveUp()
 {
     if (m_busy())
         return;
-    GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.Form1.PushButton4_Click "));
+    GuardedRoutine guard(m_dialogs, ErrorLocation::moveEntryUp());
     if (!guard.test(102, [&] { return m_list.entryCount() > 0; }))
         return;
     int p = 0;
@@ -42,7 +43,7 @@ void ListEditor::moveDown()
 {
     if (m_busy())
         return;
-    GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.Form1.PushButton6_Click "));
+    GuardedRoutine guard(m_dialogs, ErrorLocation::moveEntryDown());
     if (!guard.test(102, [&] { return m_list.entryCount() > 0; }))
         return;
     int p = 0;
@@ -62,7 +63,7 @@ void ListEditor::clear()
 {
     if (m_busy())
         return;
-    GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.Form1.PushButton9_Click "));
+    GuardedRoutine guard(m_dialogs, ErrorLocation::clearList());
     guard.step(102, [&] { m_list.clearEntries(); });
 }
 

@@ -1,4 +1,5 @@
 #include "printlist/ListFileLoader.h"
+#include "core/ErrorLocation.h"
 
 #include "core/Dialogs.h"
 #include "core/GuardedRoutine.h"
@@ -18,7 +19,7 @@ ListFileLoader::ListFileLoader(Dialogs &dialogs, FileSystem &fileSystem, PrintLi
 
 void ListFileLoader::run()
 {
-    GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.Form1.PushButton5_Click "));
+    GuardedRoutine guard(m_dialogs, ErrorLocation::loadListFiles());
     Dialogs::OpenFileRequest request;
     guard.step(100, [&] {
         request.multiSelect = true;
@@ -37,18 +38,18 @@ void ListFileLoader::run()
         m_pointer.set(Hourglass);
     });
     if (pieces.size() == 1) {
-        guard.step(118, [&] { ReadListFile(pieces.first()); });
+        guard.step(118, [&] { readListFile(pieces.first()); });
     } else {
         for (qsizetype i = 1; i < pieces.size(); ++i) {
             guard.step(124, [&] {
-                ReadListFile(CleanPath(pieces.first() + QLatin1Char('/') + pieces.at(i)));
+                readListFile(CleanPath(pieces.first() + QLatin1Char('/') + pieces.at(i)));
             });
         }
     }
     guard.step(128, [&] { m_pointer.set(foundPointer); });
 }
 
-void ListFileLoader::ReadListFile(const QString &path)
+void ListFileLoader::readListFile(const QString &path)
 {
     if (!m_fileSystem.exists(path)) {
         m_dialogs.messageBox(QStringLiteral("File not found"), QString(), Dialogs::Buttons::Ok,

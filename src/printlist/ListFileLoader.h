@@ -22,7 +22,7 @@ public:
     // Appends the entries of one list file. Shows "File not found" when the
     // path does not exist; raises AppError when it cannot be read or is not
     // a regular file (a pipe or a device would never end).
-    void ReadListFile(const QString &path);
+    void readListFile(const QString &path);
 
 private:
     Dialogs &m_dialogs;

@@ -1,4 +1,5 @@
 #include "printlist/LocalFileAdder.h"
+#include "core/ErrorLocation.h"
 
 #include "core/AppError.h"
 #include "core/Dialogs.h"
@@ -12,7 +13,7 @@ LocalFileAdder::LocalFileAdder(Dialogs &dialogs, PrintListModel &list)
 
 void LocalFileAdder::run()
 {
-    GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.Form1.PushButton3_Click "));
+    GuardedRoutine guard(m_dialogs, ErrorLocation::addLocalFiles());
     Dialogs::OpenFileRequest request;
     guard.step(100, [&] {
         request.multiSelect = true;

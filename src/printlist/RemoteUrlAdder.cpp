@@ -1,4 +1,5 @@
 #include "printlist/RemoteUrlAdder.h"
+#include "core/ErrorLocation.h"
 
 #include "core/Dialogs.h"
 #include "core/GuardedRoutine.h"
@@ -10,7 +11,7 @@ RemoteUrlAdder::RemoteUrlAdder(Dialogs &dialogs, PrintListModel &list)
 
 void RemoteUrlAdder::run()
 {
-    GuardedRoutine guard(m_dialogs, QStringLiteral("in Lumbra2021/08/31.Form1.PushButton2_Click "));
+    GuardedRoutine guard(m_dialogs, ErrorLocation::addRemoteUrl());
     QString answer;
     guard.step(100, [&] {
         answer = m_dialogs.inputBox(QStringLiteral("Enter website address to add: "), QString(),

@@ -7,19 +7,17 @@
 #include "printlist/FolderScan.h"
 #include "printlist/PrintListModel.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QUrl>
 
 namespace {
 
-// Runs the repeating word along the bytes, yielding to events once per byte.
+// Runs the repeating word along the bytes.
 QByteArray shifted(const QByteArray &bytes, const QByteArray &word, bool scramble)
 {
     QByteArray result(bytes.size(), Qt::Uninitialized);
     qsizetype p = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        QCoreApplication::processEvents();
         const int a = quint8(bytes.at(i));
         const int k = quint8(word.at(p));
         p = (p + 1) % word.size();
@@ -76,7 +74,7 @@ void SampleFiles::RecordSampleList()
     m_settings.write(SettingKeys::SampleList, ScrambleText(paths.join(QLatin1Char('|')), word));
 }
 
-void SampleFiles::AddSampleFiles(PrintListModel &list)
+void SampleFiles::addSampleFiles(PrintListModel &list)
 {
     const QString recorded = UnscrambleText(m_settings.read(SettingKeys::SampleList),
                                             QString::fromLatin1(ScramblingWord));

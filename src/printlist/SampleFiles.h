@@ -25,7 +25,7 @@ public:
 
     // Appends the recorded samples that exist and are not listed, then
     // offers to open the Samples folder. Raises AppError.
-    void AddSampleFiles(PrintListModel &list);
+    void addSampleFiles(PrintListModel &list);
 
     // Works on the UTF-8 bytes of the text, each from 1 to 255, adding the
     // codes of the repeating word; the result holds one character per byte.

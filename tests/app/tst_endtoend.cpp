@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/PrintListView.h"
 #include "platform/CupsPrinters.h"
 #include "printlist/PrintListModel.h"
@@ -131,13 +131,13 @@ void TestEndToEnd::printRunDeliversOneJobPerEntryToTheChosenQueue()
     CupsPrinters printers;
     FormFixture test(QString(), QString(), &printers);
     test.load();
-    QComboBox *combo = control<QComboBox>(test.form(), "Combo1");
+    QComboBox *combo = control<QComboBox>(test.form(), "printerBox");
     const int chosen = combo->findText(m_queueB);
     QVERIFY(chosen >= 0);
     QVERIFY(combo->findText(m_queueA) >= 0);
     combo->setCurrentIndex(chosen);
     for (const QString &entry : entries)
-        control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(entry);
+        control<PrintListView>(test.form(), "printList")->entries().appendEntry(entry);
 
     test.startPrinting();
 
@@ -185,9 +185,9 @@ void TestEndToEnd::savedOptionsGoWithEveryJob()
     CupsPrinters printers;
     FormFixture test(QString(), QString(), &printers);
     test.load();
-    QComboBox *combo = control<QComboBox>(test.form(), "Combo1");
+    QComboBox *combo = control<QComboBox>(test.form(), "printerBox");
     combo->setCurrentIndex(combo->findText(m_queueA));
-    control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(page.fileName());
+    control<PrintListView>(test.form(), "printList")->entries().appendEntry(page.fileName());
     test.startPrinting();
     QFile::remove(lpoptions);
 
@@ -238,10 +238,10 @@ void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone()
     CupsPrinters printers;
     FormFixture test(QString(), QString(), &printers);
     test.load();
-    control<QComboBox>(test.form(), "Combo1")
-        ->setCurrentIndex(control<QComboBox>(test.form(), "Combo1")->findText(queue));
+    control<QComboBox>(test.form(), "printerBox")
+        ->setCurrentIndex(control<QComboBox>(test.form(), "printerBox")->findText(queue));
     for (const QString &entry : std::as_const(entries))
-        control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(entry);
+        control<PrintListView>(test.form(), "printList")->entries().appendEntry(entry);
     // Printed once, so that the queue is the user's default when it goes.
     printers.SetDefaultPrinterByName(queue);
     QVERIFY(fault == "reject" ? administer("cupsreject", {queue}) : lpadmin({"-x", queue}));
@@ -289,12 +289,12 @@ void TestEndToEnd::printerRemovedDuringARunGetsNothingAndNothingGoesElsewhere()
     CupsPrinters printers;
     FormFixture test(QString(), QString(), &printers);
     test.load();
-    QComboBox *combo = control<QComboBox>(test.form(), "Combo1");
+    QComboBox *combo = control<QComboBox>(test.form(), "printerBox");
     combo->setCurrentIndex(combo->findText(queue));
     // One document at a time: the first is printed before the second is asked for.
-    control<QLineEdit>(test.form(), "Text2")->setText("1");
+    control<QLineEdit>(test.form(), "pauseField")->setText("1");
     for (const char *path : {"/first.html", "/second.html", "/third.html"})
-        control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(server.url(path));
+        control<PrintListView>(test.form(), "printList")->entries().appendEntry(server.url(path));
     test.startPrinting();
 
     const auto messages = test.dialogs.messages();

@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/PrintListView.h"
 #include "printlist/FolderAdder.h"
 #include "printlist/PrintListModel.h"
@@ -68,14 +68,14 @@ void TestFolderAdder::extensions()
     QFETCH(QString, extension);
     QFETCH(QStringList, entries);
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     test.dialogs.queueInput(extension);
     test.dialogs.queueFolder(m_tree);
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "addFolderButton"), Qt::LeftButton);
     QStringList expected;
     for (const QString &entry : entries)
         expected << m_tree + "/" + entry;
-    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()), expected);
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()), expected);
     QCOMPARE(test.settings().read("Extension", QStringLiteral("htm")), extension);
     QCOMPARE(test.dialogs.messages().size(), 0);
 }
@@ -83,12 +83,12 @@ void TestFolderAdder::extensions()
 void TestFolderAdder::promptsAndSettings()
 {
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     test.dialogs.queueInput("txt");
     test.dialogs.queueFolder(m_tree);
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "addFolderButton"), Qt::LeftButton);
     test.dialogs.queueInput("htm");
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "addFolderButton"), Qt::LeftButton);
 
     const auto shown = test.dialogs.shown();
     QCOMPARE(shown.size(), 4);
@@ -110,51 +110,51 @@ void TestFolderAdder::promptsAndSettings()
 void TestFolderAdder::cancelAtTheExtensionPrompt()
 {
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     test.settings().write("Extension", "doc");
     test.dialogs.queueInput(QString());
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "addFolderButton"), Qt::LeftButton);
     QCOMPARE(test.dialogs.shown().size(), 1);
     QCOMPARE(test.settings().read("Extension", QStringLiteral("htm")), QStringLiteral("doc"));
-    QCOMPARE(control<PrintListView>(test.form(), "ListView1")->entries().entryCount(), 0);
+    QCOMPARE(control<PrintListView>(test.form(), "printList")->entries().entryCount(), 0);
 }
 
 void TestFolderAdder::cancelAtTheFolderDialog()
 {
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     test.settings().write("LastFolder", "/srv/old");
     test.dialogs.queueInput("txt");
     test.dialogs.queueFolder(QString());
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "addFolderButton"), Qt::LeftButton);
     QCOMPARE(test.settings().read("Extension", QStringLiteral("htm")), QStringLiteral("txt"));
     QCOMPARE(test.settings().read("LastFolder", QString()), QStringLiteral("/srv/old"));
     QCOMPARE(test.dialogs.shown().at(1).defaultText, QStringLiteral("/srv/old"));
-    QCOMPARE(control<PrintListView>(test.form(), "ListView1")->entries().entryCount(), 0);
-    QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
+    QCOMPARE(control<PrintListView>(test.form(), "printList")->entries().entryCount(), 0);
+    QCOMPARE(test.form().pointerCode(), int(MainWindow::DefaultPointer));
 }
 
 void TestFolderAdder::busyPointerDuringTheWalk_data()
 {
     QTest::addColumn<int>("found");
-    QTest::newRow("idle window") << int(Form1::DefaultPointer);
-    QTest::newRow("during a print run") << int(Form1::Hourglass);
+    QTest::newRow("idle window") << int(MainWindow::DefaultPointer);
+    QTest::newRow("during a print run") << int(MainWindow::Hourglass);
 }
 
 void TestFolderAdder::busyPointerDuringTheWalk()
 {
     QFETCH(int, found);
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     test.form().setPointerCode(found);
     QList<int> pointers;
-    connect(control<PrintListView>(test.form(), "ListView1")->model(),
+    connect(control<PrintListView>(test.form(), "printList")->model(),
             &QAbstractItemModel::rowsInserted, this,
             [&] { pointers << test.form().pointerCode(); });
     test.dialogs.queueInput("htm");
     test.dialogs.queueFolder(m_tree);
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
-    QCOMPARE(pointers, QList<int>(5, Form1::Hourglass));
+    QTest::mouseClick(control<QPushButton>(test.form(), "addFolderButton"), Qt::LeftButton);
+    QCOMPARE(pointers, QList<int>(5, MainWindow::Hourglass));
     // The pointer it found comes back, so a run's list edits stay refused.
     QCOMPARE(test.form().pointerCode(), found);
 }
@@ -162,13 +162,13 @@ void TestFolderAdder::busyPointerDuringTheWalk()
 void TestFolderAdder::sameFolderTwiceDoublesTheEntries()
 {
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     for (int i = 0; i < 2; ++i) {
         test.dialogs.queueInput("txt");
         test.dialogs.queueFolder(m_tree + "/sub");
-        QTest::mouseClick(control<QPushButton>(test.form(), "PushButton7"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(test.form(), "addFolderButton"), Qt::LeftButton);
     }
-    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()),
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()),
              QStringList({m_tree + "/sub/y.txt", m_tree + "/sub/y.txt"}));
 }
 
@@ -228,17 +228,17 @@ void TestFolderAdder::drops()
     QFETCH(QStringList, dropped);
     QFETCH(QStringList, entries);
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     test.form().show();
     QList<QUrl> urls;
     for (const QString &relative : dropped)
         urls << QUrl::fromLocalFile(relative.isEmpty() ? m_tree : m_tree + "/" + relative);
     QMimeData data;
-    dropOn(*control<PrintListView>(test.form(), "ListView1"), urls, data);
+    dropOn(*control<PrintListView>(test.form(), "printList"), urls, data);
     QStringList expected;
     for (const QString &entry : entries)
         expected << m_tree + "/" + entry;
-    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()), expected);
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()), expected);
     QVERIFY(test.dialogs.shown().isEmpty());
     // The extension setting belongs to the folder command alone.
     QCOMPARE(test.settings().read("Extension", QStringLiteral("unset")), QStringLiteral("unset"));
@@ -247,9 +247,9 @@ void TestFolderAdder::drops()
 void TestFolderAdder::textDragIsRefused()
 {
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     test.form().show();
-    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
+    PrintListView &list = *control<PrintListView>(test.form(), "printList");
     QMimeData data;
     data.setText(m_tree + "/a.htm");
     const QPoint at = list.viewport()->rect().center();

@@ -1,5 +1,5 @@
-#include "app/Form1.h"
 #include "app/ListDragger.h"
+#include "app/MainWindow.h"
 #include "app/PrintListView.h"
 #include "printlist/PrintListModel.h"
 #include "support/FormControls.h"
@@ -81,14 +81,14 @@ void TestListDragger::dragging()
     QFETCH(int, selected);
     QFETCH(bool, busy);
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
+    PrintListView &list = *control<PrintListView>(test.form(), "printList");
     for (const QString &text : entries)
         list.entries().appendEntry(text);
     if (busy)
-        test.form().setPointerCode(Form1::Hourglass);
+        test.form().setPointerCode(MainWindow::Hourglass);
     const QPoint below = rowCenter(list, list.entries().entryCount()) + QPoint(0, 60);
     QPoint pointer;
     for (const QString &gesture : gestures.split(' ')) {
@@ -117,7 +117,7 @@ void TestListDragger::dragging()
     QCOMPARE(listEntries(list.entries()), after);
     QCOMPARE(list.entries().selectedEntry()->position, selected);
     if (busy)
-        QCOMPARE(test.form().pointerCode(), int(Form1::Hourglass));
+        QCOMPARE(test.form().pointerCode(), int(MainWindow::Hourglass));
 }
 
 void TestListDragger::scrollRule_data()
@@ -139,10 +139,10 @@ void TestListDragger::scrollRule()
     QFETCH(bool, downwards);
     QFETCH(int, scrolled);
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
+    PrintListView &list = *control<PrintListView>(test.form(), "printList");
     for (int i = 1; i <= 60; ++i)
         list.entries().appendEntry(QStringLiteral("entry %1").arg(i));
     // Put the rows the drag uses at the edge of the visible part.
@@ -169,23 +169,23 @@ void TestListDragger::scrollRule()
 void TestListDragger::pointerDuringMoves()
 {
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
+    PrintListView &list = *control<PrintListView>(test.form(), "printList");
     list.entries().appendEntry("a");
     list.entries().appendEntry("b");
 
-    test.form().setPointerCode(Form1::CustomPointer);
+    test.form().setPointerCode(MainWindow::CustomPointer);
     send(list, QEvent::MouseMove, rowCenter(list, 1), Qt::NoButton);
-    QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
+    QCOMPARE(test.form().pointerCode(), int(MainWindow::DefaultPointer));
 
     // While busy the hourglass stays through a drag, which is refused.
-    test.form().setPointerCode(Form1::Hourglass);
+    test.form().setPointerCode(MainWindow::Hourglass);
     send(list, QEvent::MouseButtonPress, rowCenter(list, 1), Qt::LeftButton);
     send(list, QEvent::MouseMove, rowCenter(list, 2), Qt::LeftButton);
     send(list, QEvent::MouseButtonRelease, rowCenter(list, 2), Qt::NoButton);
-    QCOMPARE(test.form().pointerCode(), int(Form1::Hourglass));
+    QCOMPARE(test.form().pointerCode(), int(MainWindow::Hourglass));
     QCOMPARE(listEntries(list.entries()), QStringList({"a", "b"}));
 }
 
@@ -215,10 +215,10 @@ void TestListDragger::dragIcon()
         file.write(content);
     }
     FormFixture test(program.path());
-    test.form().Form_Load();
+    test.form().load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
+    PrintListView &list = *control<PrintListView>(test.form(), "printList");
     list.entries().appendEntry("a");
     send(list, QEvent::MouseButtonPress, rowCenter(list, 1), Qt::LeftButton);
     QCOMPARE(list.viewport()->cursor().shape(), picture ? Qt::BitmapCursor : Qt::ArrowCursor);

@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/PrintListView.h"
 #include "printlist/PrintListModel.h"
 #include "support/FormControls.h"
@@ -65,14 +65,14 @@ void TestListEditor::moves()
     QFETCH(QStringList, after);
     QFETCH(int, selectedAfter);
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     test.form().show();
-    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
+    PrintListView &list = *control<PrintListView>(test.form(), "printList");
     fillList(list.entries(), entries);
     list.entries().selectEntry(selected);
     for (const QChar press : presses)
-        QTest::mouseClick(press == 'U' ? control<QPushButton>(test.form(), "PushButton4")
-                                       : control<QPushButton>(test.form(), "PushButton6"),
+        QTest::mouseClick(press == 'U' ? control<QPushButton>(test.form(), "moveUpButton")
+                                       : control<QPushButton>(test.form(), "moveDownButton"),
                           Qt::LeftButton);
     QCOMPARE(listEntries(list.entries()), after);
     QCOMPARE(list.entries().selectedEntry()->position, selectedAfter);
@@ -91,11 +91,11 @@ void TestListEditor::moveWithoutSelectionIsReported()
 {
     QFETCH(bool, up);
     FormFixture test;
-    test.form().Form_Load();
-    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
+    test.form().load();
+    PrintListView &list = *control<PrintListView>(test.form(), "printList");
     fillList(list.entries(), {"a", "b", "c"});
-    QTest::mouseClick(up ? control<QPushButton>(test.form(), "PushButton4")
-                         : control<QPushButton>(test.form(), "PushButton6"),
+    QTest::mouseClick(up ? control<QPushButton>(test.form(), "moveUpButton")
+                         : control<QPushButton>(test.form(), "moveDownButton"),
                       Qt::LeftButton);
     QCOMPARE(listEntries(list.entries()), QStringList({"a", "b", "c"}));
     const auto messages = test.dialogs.messages();
@@ -125,10 +125,10 @@ void TestListEditor::deleteKeyAndDoubleClick()
     QFETCH(int, modifiers);
     QFETCH(bool, removes);
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
+    PrintListView &list = *control<PrintListView>(test.form(), "printList");
     fillList(list.entries(), {"a", "b", "b", "c"});
     list.entries().selectEntry(3);
     if (action == "double") {
@@ -155,12 +155,12 @@ void TestListEditor::deleteKeyAndDoubleClick()
 void TestListEditor::clearList()
 {
     FormFixture test;
-    test.form().Form_Load();
-    PrintListView &list = *control<PrintListView>(test.form(), "ListView1");
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton9"), Qt::LeftButton);
+    test.form().load();
+    PrintListView &list = *control<PrintListView>(test.form(), "printList");
+    QTest::mouseClick(control<QPushButton>(test.form(), "clearButton"), Qt::LeftButton);
     QCOMPARE(list.entries().entryCount(), 0);
     fillList(list.entries(), {"a", "b"});
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton9"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "clearButton"), Qt::LeftButton);
     QCOMPARE(list.entries().entryCount(), 0);
     QVERIFY(test.dialogs.shown().isEmpty());
 
@@ -183,25 +183,25 @@ void TestListEditor::everyCommandIsRefusedDuringAPrintRun()
     FormFixture test;
     test.printers.names = {"queue"};
     test.printers.defaultName = "queue";
-    test.form().Form_Load();
+    test.form().load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
-    Form1 &form = test.form();
-    PrintListView &list = *control<PrintListView>(form, "ListView1");
+    MainWindow &form = test.form();
+    PrintListView &list = *control<PrintListView>(form, "printList");
     fillList(list.entries(), pages);
 
     QList<QStringList> seen;
     test.printers.onJob = [&](const QString &title) {
         if (title != pages.first())
             return;
-        QCOMPARE(form.pointerCode(), int(Form1::Hourglass));
+        QCOMPARE(form.pointerCode(), int(MainWindow::Hourglass));
         list.entries().selectEntry(2);
-        QTest::mouseClick(control<QPushButton>(form, "PushButton4"), Qt::LeftButton);
-        QTest::mouseClick(control<QPushButton>(form, "PushButton6"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "moveUpButton"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "moveDownButton"), Qt::LeftButton);
         QTest::keyClick(&list, Qt::Key_Delete);
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
                            list.visualRect(list.model()->index(1, 0)).center());
-        QTest::mouseClick(control<QPushButton>(form, "PushButton9"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "clearButton"), Qt::LeftButton);
         seen << listEntries(list.entries());
     };
     test.startPrinting();
@@ -211,7 +211,7 @@ void TestListEditor::everyCommandIsRefusedDuringAPrintRun()
         QCOMPARE(test.printers.jobs.at(i).title, pages.at(i));
 
     // Once the run is over the commands act again.
-    QTest::mouseClick(control<QPushButton>(form, "PushButton9"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(form, "clearButton"), Qt::LeftButton);
     QCOMPARE(list.entries().entryCount(), 0);
 }
 

@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
 #include "support/WebEngineTestMain.h"
@@ -114,7 +114,7 @@ void TestPrinterSelection::printerCombo()
         test.settings().write("PrinterName", storedName);
     test.load();
 
-    QComboBox *combo = control<QComboBox>(test.form(), "Combo1");
+    QComboBox *combo = control<QComboBox>(test.form(), "printerBox");
     QCOMPARE(combo->count(), printers.size());
     for (int i = 0; i < printers.size(); ++i)
         QCOMPARE(combo->itemText(i), printers.at(i));
@@ -135,7 +135,7 @@ void TestPrinterSelection::printerCombo()
         QVERIFY(messages.first().text.contains("in Lumbra2021/08/31.Form1.Form_Load at line "
                                                "132\r\r"));
     // Start-up goes on to the pause field either way.
-    QCOMPARE(control<QLineEdit>(test.form(), "Text2")->text(), QStringLiteral("0"));
+    QCOMPARE(control<QLineEdit>(test.form(), "pauseField")->text(), QStringLiteral("0"));
 }
 
 void TestPrinterSelection::choosingAPrinterIsStored()
@@ -143,10 +143,10 @@ void TestPrinterSelection::choosingAPrinterIsStored()
     FormFixture test;
     givePrinters(test);
     test.load();
-    control<QComboBox>(test.form(), "Combo1")->setCurrentIndex(2);
+    control<QComboBox>(test.form(), "printerBox")->setCurrentIndex(2);
     QCOMPARE(test.settings().read("Combo1", QString()), QStringLiteral("2"));
     QCOMPARE(test.settings().read("PrinterName", QString()), QStringLiteral("gamma"));
-    control<QComboBox>(test.form(), "Combo1")->setCurrentIndex(-1);
+    control<QComboBox>(test.form(), "printerBox")->setCurrentIndex(-1);
     QCOMPARE(test.settings().read("Combo1", QString()), QStringLiteral("-1"));
     // Choosing does not switch the system default; only a run does.
     QVERIFY(test.printers.defaultSwitches.isEmpty());
@@ -162,18 +162,18 @@ void TestPrinterSelection::windowShowsBeforeTheServiceAnswers()
     {
         CupsPrinters printers(std::chrono::milliseconds(1500));
         FormFixture test(QString(), QString(), &printers);
-        QSignalSpy filled(&test.form(), &Form1::printerBoxFilled);
+        QSignalSpy filled(&test.form(), &MainWindow::printerBoxFilled);
         bool shownWhileAsking = false;
-        connect(&test.form(), &Form1::printerBoxFilled, this, [&] {
+        connect(&test.form(), &MainWindow::printerBoxFilled, this, [&] {
             shownWhileAsking =
                 test.form().windowHandle() && test.form().windowHandle()->isExposed();
         });
-        test.form().Form_Load();
+        test.form().load();
         test.form().show();
         QVERIFY(filled.wait(30000));
         // The window was up and painting while the printers were asked for.
         QVERIFY(shownWhileAsking);
-        QCOMPARE(control<QComboBox>(test.form(), "Combo1")->count(), 0);
+        QCOMPARE(control<QComboBox>(test.form(), "printerBox")->count(), 0);
         QVERIFY(test.dialogs.shown().isEmpty());
     }
     qputenv("CUPS_SERVER", oldServer);

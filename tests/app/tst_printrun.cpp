@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/PrintListView.h"
 #include "platform/CupsPrinters.h"
 #include "printlist/PrintListModel.h"
@@ -6,6 +6,7 @@
 #include "support/FormFixture.h"
 #include "support/ListEntries.h"
 #include "support/PdfText.h"
+#include "support/ProcessTree.h"
 #include "support/TestWebServer.h"
 #include "support/WebEngineTestMain.h"
 
@@ -15,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -32,6 +34,7 @@ private slots:
     void secondPressDuringARunIsIgnored();
     void shortenedListEndsTheRun();
     void closingDuringAPauseEndsTheProgram();
+    void closingDuringARunEndsItAtOnce();
     void doneSaysHowManyJobsWereSent_data();
     void doneSaysHowManyJobsWereSent();
     void withoutPrintingSayItOnce_data();
@@ -64,7 +67,7 @@ QString TestPrintRun::page(const QString &name)
 void TestPrintRun::fill(FormFixture &test, const QStringList &names)
 {
     for (const QString &name : names)
-        control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(page(name));
+        control<PrintListView>(test.form(), "printList")->entries().appendEntry(page(name));
 }
 
 static void givePrinters(FormFixture &test)
@@ -78,17 +81,17 @@ void TestPrintRun::runPrintsEveryEntryInOrder()
     FormFixture test;
     givePrinters(test);
     test.load();
-    control<QComboBox>(test.form(), "Combo1")->setCurrentIndex(1);
-    control<QLineEdit>(test.form(), "Text2")->setText("0");
+    control<QComboBox>(test.form(), "printerBox")->setCurrentIndex(1);
+    control<QLineEdit>(test.form(), "pauseField")->setText("0");
     fill(test, {"one", "two", "three", "four"});
 
     QStringList seen;
     test.printers.onJob = [&](const QString &title) {
-        Form1 &form = test.form();
+        MainWindow &form = test.form();
         seen << QStringLiteral("%1 bar=%2 text=%3 pointer=%4")
                     .arg(QFileInfo(title).baseName())
-                    .arg(control<QProgressBar>(form, "ProgressBar1")->value())
-                    .arg(control<QProgressBar>(form, "ProgressBar1")->text())
+                    .arg(control<QProgressBar>(form, "progressBar")->value())
+                    .arg(control<QProgressBar>(form, "progressBar")->text())
                     .arg(form.pointerCode());
     };
     test.startPrinting();
@@ -106,10 +109,10 @@ void TestPrintRun::runPrintsEveryEntryInOrder()
         QVERIFY(pdfText(test.printers.jobs.at(i).pdf)
                     .contains("DOC-" + QStringList({"one", "two", "three", "four"}).at(i)));
     }
-    QCOMPARE(control<QProgressBar>(test.form(), "ProgressBar1")->value(), 0);
-    QCOMPARE(control<QProgressBar>(test.form(), "ProgressBar1")->text(),
+    QCOMPARE(control<QProgressBar>(test.form(), "progressBar")->value(), 0);
+    QCOMPARE(control<QProgressBar>(test.form(), "progressBar")->text(),
              QStringLiteral("Progress Bar"));
-    QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
+    QCOMPARE(test.form().pointerCode(), int(MainWindow::DefaultPointer));
     QCOMPARE(test.dialogs.messages().size(), 1);
     const auto done = test.dialogs.messages().first();
     QCOMPARE(done.text, QStringLiteral("Done.\r\rPrint jobs sent to the printer."));
@@ -124,13 +127,13 @@ void TestPrintRun::emptyListOnlySaysSo()
     FormFixture test;
     givePrinters(test);
     test.load();
-    control<QComboBox>(test.form(), "Combo1")->setCurrentIndex(2);
+    control<QComboBox>(test.form(), "printerBox")->setCurrentIndex(2);
     test.startPrinting();
     QCOMPARE(test.dialogs.messages().size(), 1);
     QCOMPARE(test.dialogs.messages().first().text, QStringLiteral("No files added."));
     QVERIFY(test.printers.events.isEmpty());
     QCOMPARE(test.printers.defaultName, QStringLiteral("alpha"));
-    QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
+    QCOMPARE(test.form().pointerCode(), int(MainWindow::DefaultPointer));
 }
 
 void TestPrintRun::pauseAfterEachDocument_data()
@@ -159,7 +162,7 @@ void TestPrintRun::pauseAfterEachDocument()
     FormFixture test;
     givePrinters(test);
     test.load();
-    control<QLineEdit>(test.form(), "Text2")->setText(pause);
+    control<QLineEdit>(test.form(), "pauseField")->setText(pause);
     fill(test, {"one", "two"});
     test.startPrinting();
 
@@ -178,9 +181,9 @@ void TestPrintRun::pauseFieldIsReadAfreshAtEachStep()
     FormFixture test;
     givePrinters(test);
     test.load();
-    control<QLineEdit>(test.form(), "Text2")->setText("1");
+    control<QLineEdit>(test.form(), "pauseField")->setText("1");
     fill(test, {"one", "two", "three"});
-    test.onSleep = [&] { control<QLineEdit>(test.form(), "Text2")->setText("2"); };
+    test.onSleep = [&] { control<QLineEdit>(test.form(), "pauseField")->setText("2"); };
     test.startPrinting();
     QCOMPARE(test.sleeps, QList<int>({1000, 2000, 2000}));
 }
@@ -193,15 +196,15 @@ void TestPrintRun::entriesAppendedDuringARunAreNotPrinted()
     fill(test, {"one", "two"});
     QList<int> bars;
     test.printers.onJob = [&](const QString &title) {
-        bars << control<QProgressBar>(test.form(), "ProgressBar1")->value();
+        bars << control<QProgressBar>(test.form(), "progressBar")->value();
         if (title == page("one"))
-            control<PrintListView>(test.form(), "ListView1")->entries().appendEntry(page("three"));
+            control<PrintListView>(test.form(), "printList")->entries().appendEntry(page("three"));
     };
     test.startPrinting();
     QCOMPARE(test.printers.jobs.size(), 2);
     QCOMPARE(test.printers.jobs.at(1).title, page("two"));
     QCOMPARE(bars, QList<int>({50, 67})); // two of three started: the bar stays below 100
-    QCOMPARE(control<PrintListView>(test.form(), "ListView1")->entries().entryCount(), 3);
+    QCOMPARE(control<PrintListView>(test.form(), "printList")->entries().entryCount(), 3);
 }
 
 void TestPrintRun::secondPressDuringARunIsIgnored()
@@ -211,7 +214,7 @@ void TestPrintRun::secondPressDuringARunIsIgnored()
     test.load();
     fill(test, {"one", "two"});
     test.printers.onJob = [&](const QString &) {
-        QTest::mouseClick(control<QPushButton>(test.form(), "PushButton8"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(test.form(), "startButton"), Qt::LeftButton);
     };
     test.startPrinting();
     QCOMPARE(test.printers.jobs.size(), 2);
@@ -227,14 +230,14 @@ void TestPrintRun::shortenedListEndsTheRun()
     fill(test, {"one", "two", "three"});
     test.printers.onJob = [&](const QString &title) {
         if (title == page("one"))
-            control<PrintListView>(test.form(), "ListView1")->entries().clearEntries();
+            control<PrintListView>(test.form(), "printList")->entries().clearEntries();
     };
     test.startPrinting();
     QCOMPARE(test.printers.jobs.size(), 1);
     QCOMPARE(test.dialogs.messages().size(), 1);
     QCOMPARE(test.dialogs.messages().first().text,
              QStringLiteral("Done.\r\rPrint jobs sent to the printer."));
-    QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
+    QCOMPARE(test.form().pointerCode(), int(MainWindow::DefaultPointer));
 }
 
 void TestPrintRun::closingDuringAPauseEndsTheProgram()
@@ -243,7 +246,7 @@ void TestPrintRun::closingDuringAPauseEndsTheProgram()
     givePrinters(test);
     test.load();
     test.form().show();
-    control<QLineEdit>(test.form(), "Text2")->setText("5");
+    control<QLineEdit>(test.form(), "pauseField")->setText("5");
     fill(test, {"one", "two"});
     test.onSleep = [&] {
         if (test.endProgramCalls == 0)
@@ -252,6 +255,34 @@ void TestPrintRun::closingDuringAPauseEndsTheProgram()
     test.startPrinting();
     QCOMPARE(test.endProgramCalls, 1);
     QVERIFY(test.dialogs.messages().size() <= 1); // no report from the close itself
+}
+
+// An entry that never answers: closing ends the run and its renderer at
+// once, with no message, and hands the end to the program.
+void TestPrintRun::closingDuringARunEndsItAtOnce()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> held;
+    connect(&silent, &QTcpServer::newConnection, this,
+            [&] { held.append(silent.nextPendingConnection()); });
+    FormFixture test;
+    givePrinters(test);
+    test.load();
+    test.form().show();
+    control<PrintListView>(test.form(), "printList")
+        ->entries()
+        .appendEntry(QStringLiteral("http://127.0.0.1:%1/never.html").arg(silent.serverPort()));
+    QTest::mouseClick(control<QPushButton>(test.form(), "startButton"), Qt::LeftButton);
+    QVERIFY(test.form().isPrinting());
+    QTRY_VERIFY(!held.isEmpty());
+    QTRY_VERIFY(ProcessTree::rendererCount() > 0);
+    test.form().close();
+    QCOMPARE(test.endProgramCalls, 1);
+    QVERIFY(!test.form().isPrinting());
+    QVERIFY(test.printers.jobs.isEmpty());
+    QVERIFY(test.dialogs.messages().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(ProcessTree::rendererCount(), 0, 10000);
 }
 
 void TestPrintRun::doneSaysHowManyJobsWereSent_data()
@@ -304,7 +335,7 @@ void TestPrintRun::withoutPrintingSayItOnce()
     QCOMPARE(test.dialogs.messages().size(), 1);
     QCOMPARE(test.dialogs.messages().first().text, message);
     QVERIFY(test.printers.events.isEmpty());
-    QCOMPARE(test.form().pointerCode(), int(Form1::DefaultPointer));
+    QCOMPARE(test.form().pointerCode(), int(MainWindow::DefaultPointer));
 }
 
 void TestPrintRun::listLoadedDuringAPauseKeepsEditsRefused()
@@ -316,21 +347,21 @@ void TestPrintRun::listLoadedDuringAPauseKeepsEditsRefused()
     FormFixture test;
     givePrinters(test);
     test.load();
-    control<QLineEdit>(test.form(), "Text2")->setText("1");
+    control<QLineEdit>(test.form(), "pauseField")->setText("1");
     fill(test, {"one", "two", "three"});
     int pauses = 0;
     test.onSleep = [&] {
         if (++pauses != 1)
             return;
         test.dialogs.queueOpenAnswer(listFile.fileName());
-        QTest::mouseClick(control<QPushButton>(test.form(), "PushButton5"), Qt::LeftButton);
-        QCOMPARE(test.form().pointerCode(), int(Form1::Hourglass));
-        QTest::mouseClick(control<QPushButton>(test.form(), "PushButton9"),
+        QTest::mouseClick(control<QPushButton>(test.form(), "loadListButton"), Qt::LeftButton);
+        QCOMPARE(test.form().pointerCode(), int(MainWindow::Hourglass));
+        QTest::mouseClick(control<QPushButton>(test.form(), "clearButton"),
                           Qt::LeftButton); // Clear List: refused
     };
     test.startPrinting();
     QCOMPARE(test.printers.jobs.size(), 3);
-    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()),
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()),
              QStringList({page("one"), page("two"), page("three"), page("four")}));
     QCOMPARE(test.dialogs.messages().last().text,
              QStringLiteral("Done.\r\rPrint jobs sent to the printer."));
@@ -385,9 +416,9 @@ void TestPrintRun::nextEntriesLoadWhileOnePrintsUnlessPaused()
     FormFixture test;
     givePrinters(test);
     test.load();
-    control<QLineEdit>(test.form(), "Text2")->setText(pause);
+    control<QLineEdit>(test.form(), "pauseField")->setText(pause);
     for (const QString &name : names)
-        control<PrintListView>(test.form(), "ListView1")
+        control<PrintListView>(test.form(), "printList")
             ->entries()
             .appendEntry(server.url("/" + name.toLatin1() + ".html"));
 
@@ -396,7 +427,7 @@ void TestPrintRun::nextEntriesLoadWhileOnePrintsUnlessPaused()
     test.printers.onJob = [&](const QString &title) {
         seen << QStringLiteral("%1 bar=%2")
                     .arg(QFileInfo(title).baseName())
-                    .arg(control<QProgressBar>(test.form(), "ProgressBar1")->value());
+                    .arg(control<QProgressBar>(test.form(), "progressBar")->value());
         // Documents only: the engine asks for icons too.
         const QList<QByteArray> requests = server.requests();
         requestsAtJob << std::count_if(

@@ -1,5 +1,5 @@
-#include "app/Form1.h"
 #include "app/HelpTexts.h"
+#include "app/MainWindow.h"
 #include "app/PrintListView.h"
 #include "printlist/PrintListModel.h"
 #include "printlist/SampleFiles.h"
@@ -90,7 +90,7 @@ void TestSamplesAndHelp::samplesRecordedOnceAndNotRefreshed()
     const QString settingsPath = program.filePath("config/Tarnwick.ini");
     {
         FormFixture first(program.path(), settingsPath);
-        first.form().Form_Load();
+        first.form().load();
         const QString word = QString::fromLatin1(SampleFiles::ScramblingWord);
         const QString recorded =
             SampleFiles::UnscrambleText(first.settings().read("Snapshot", QString()), word);
@@ -99,10 +99,10 @@ void TestSamplesAndHelp::samplesRecordedOnceAndNotRefreshed()
     }
     writeSample(program.path(), "c.html"); // too late to be recorded
     FormFixture second(program.path(), settingsPath);
-    second.form().Form_Load();
+    second.form().load();
     second.dialogs.queueAnswer(Dialogs::Answer::No);
-    QTest::mouseClick(control<QPushButton>(second.form(), "PushButton10"), Qt::LeftButton);
-    QCOMPARE(listEntries(control<PrintListView>(second.form(), "ListView1")->entries()),
+    QTest::mouseClick(control<QPushButton>(second.form(), "samplesButton"), Qt::LeftButton);
+    QCOMPARE(listEntries(control<PrintListView>(second.form(), "printList")->entries()),
              QStringList({program.path() + "/Samples/a.html", program.path() + "/Samples/b.html"}));
 }
 
@@ -112,11 +112,11 @@ void TestSamplesAndHelp::pressedTwiceAddsEachOnce()
     writeSample(program.path(), "a.html");
     writeSample(program.path(), "b.html");
     FormFixture test(program.path());
-    test.form().Form_Load();
-    control<PrintListView>(test.form(), "ListView1")->entries().appendEntry("/elsewhere.htm");
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
-    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()),
+    test.form().load();
+    control<PrintListView>(test.form(), "printList")->entries().appendEntry("/elsewhere.htm");
+    QTest::mouseClick(control<QPushButton>(test.form(), "samplesButton"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "samplesButton"), Qt::LeftButton);
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()),
              QStringList({"/elsewhere.htm", program.path() + "/Samples/a.html",
                           program.path() + "/Samples/b.html"}));
     QCOMPARE(test.dialogs.messages().size(), 2); // the question, both times
@@ -131,14 +131,14 @@ void TestSamplesAndHelp::installedTreeHasItsSamplesInShare()
     QVERIFY(QDir().mkpath(bin));
     writeSample(share, "a.html");
     FormFixture test(bin);
-    test.form().Form_Load();
+    test.form().load();
     const QString recorded =
         SampleFiles::UnscrambleText(test.settings().read("Snapshot", QString()),
                                     QString::fromLatin1(SampleFiles::ScramblingWord));
     QCOMPARE(recorded, share + "/Samples/a.html");
     test.dialogs.queueAnswer(Dialogs::Answer::No);
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
-    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()),
+    QTest::mouseClick(control<QPushButton>(test.form(), "samplesButton"), Qt::LeftButton);
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()),
              QStringList({share + "/Samples/a.html"}));
 }
 
@@ -148,13 +148,13 @@ void TestSamplesAndHelp::deletedOrRemovedSamples()
     writeSample(program.path(), "a.html");
     writeSample(program.path(), "b.html");
     FormFixture test(program.path());
-    test.form().Form_Load();
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
+    test.form().load();
+    QTest::mouseClick(control<QPushButton>(test.form(), "samplesButton"), Qt::LeftButton);
     // The user removes the first from the list and deletes the second from disk.
-    control<PrintListView>(test.form(), "ListView1")->entries().removeEntry(1);
+    control<PrintListView>(test.form(), "printList")->entries().removeEntry(1);
     QFile::remove(program.path() + "/Samples/b.html");
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
-    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()),
+    QTest::mouseClick(control<QPushButton>(test.form(), "samplesButton"), Qt::LeftButton);
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()),
              QStringList({program.path() + "/Samples/b.html", program.path() + "/Samples/a.html"}));
     QVERIFY(test.dialogs.messages().size() == 2);
 }
@@ -166,17 +166,17 @@ void TestSamplesAndHelp::emptySamplesFolderIsRecordedAgainAtNextStart()
     const QString settingsPath = program.filePath("config/Tarnwick.ini");
     {
         FormFixture first(program.path(), settingsPath);
-        first.form().Form_Load();
+        first.form().load();
         QCOMPARE(first.settings().read("Snapshot", QStringLiteral("absent")), QString());
-        QTest::mouseClick(control<QPushButton>(first.form(), "PushButton10"), Qt::LeftButton);
-        QCOMPARE(control<PrintListView>(first.form(), "ListView1")->entries().entryCount(), 0);
+        QTest::mouseClick(control<QPushButton>(first.form(), "samplesButton"), Qt::LeftButton);
+        QCOMPARE(control<PrintListView>(first.form(), "printList")->entries().entryCount(), 0);
         QVERIFY(first.dialogs.messages().size() == 1);
     }
     writeSample(program.path(), "late.html");
     FormFixture second(program.path(), settingsPath);
-    second.form().Form_Load();
-    QTest::mouseClick(control<QPushButton>(second.form(), "PushButton10"), Qt::LeftButton);
-    QCOMPARE(listEntries(control<PrintListView>(second.form(), "ListView1")->entries()),
+    second.form().load();
+    QTest::mouseClick(control<QPushButton>(second.form(), "samplesButton"), Qt::LeftButton);
+    QCOMPARE(listEntries(control<PrintListView>(second.form(), "printList")->entries()),
              QStringList({program.path() + "/Samples/late.html"}));
 }
 
@@ -192,10 +192,10 @@ void TestSamplesAndHelp::openFolderQuestion()
     QFETCH(bool, yes);
     QTemporaryDir program; // no Samples folder at all: nothing is added, the question stays
     FormFixture test(program.path());
-    test.form().Form_Load();
+    test.form().load();
     test.dialogs.queueAnswer(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
-    QTest::mouseClick(control<QPushButton>(test.form(), "PushButton10"), Qt::LeftButton);
-    QCOMPARE(control<PrintListView>(test.form(), "ListView1")->entries().entryCount(), 0);
+    QTest::mouseClick(control<QPushButton>(test.form(), "samplesButton"), Qt::LeftButton);
+    QCOMPARE(control<PrintListView>(test.form(), "printList")->entries().entryCount(), 0);
     const auto messages = test.dialogs.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().text,
@@ -214,7 +214,7 @@ void TestSamplesAndHelp::helpTexts_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Help") << "PushButton1"
+    QTest::newRow("Help") << "helpButton"
                           << "This software will print many HTML files/URLs at once\r\r"
                              "You can load entries like\r\r"
                              "https://www.quillmoor.example/\r"
@@ -222,7 +222,7 @@ void TestSamplesAndHelp::helpTexts_data()
                              "and this software will print them all.\r\r"
                              "Please contact support@quillmoor.example if you have any questions.";
     QTest::newRow("What's this feature?")
-        << "PushButton11"
+        << "pauseHelpButton"
         << "Please use this feature to slow down the printing process if you are receiving "
            "errors in your physical printouts.";
 }
@@ -232,9 +232,9 @@ void TestSamplesAndHelp::helpTexts()
     QFETCH(QString, button);
     QFETCH(QString, text);
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     // Shown also while busy: these handlers do not look at the pointer.
-    test.form().setPointerCode(Form1::Hourglass);
+    test.form().setPointerCode(MainWindow::Hourglass);
     QTest::mouseClick(test.form().findChild<QPushButton *>(button), Qt::LeftButton);
     const auto messages = test.dialogs.messages();
     QCOMPARE(messages.size(), 1);
@@ -248,14 +248,15 @@ void TestSamplesAndHelp::hover_data()
     QTest::addColumn<QString>("over"); // object name
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("expected");
-    const QStringList buttons = {"PushButton1", "PushButton2",  "PushButton3", "PushButton4",
-                                 "PushButton5", "PushButton6",  "PushButton7", "PushButton8",
-                                 "PushButton9", "PushButton10", "PushButton11"};
+    const QStringList buttons = {"helpButton",      "addUrlButton",   "addFilesButton",
+                                 "moveUpButton",    "loadListButton", "moveDownButton",
+                                 "addFolderButton", "startButton",    "clearButton",
+                                 "samplesButton",   "pauseHelpButton"};
     for (const QString &button : buttons) {
         QTest::addRow("%s idle", qPrintable(button)) << button << 0 << 99;
         QTest::addRow("%s busy", qPrintable(button)) << button << 11 << 11;
     }
-    for (const char *place : {"Form1", "Frame1", "Frame2"}) {
+    for (const char *place : {"MainWindow", "printerFrame", "pauseFrame"}) {
         QTest::addRow("%s after a button", place) << place << 99 << 0;
         QTest::addRow("%s busy", place) << place << 11 << 11;
     }
@@ -267,9 +268,9 @@ void TestSamplesAndHelp::hover()
     QFETCH(int, from);
     QFETCH(int, expected);
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     test.form().show();
-    QWidget *widget = over == "Form1" ? &test.form() : test.form().findChild<QWidget *>(over);
+    QWidget *widget = over == "MainWindow" ? &test.form() : test.form().findChild<QWidget *>(over);
     QVERIFY(widget);
     test.form().setPointerCode(from);
     const QPoint at(2, widget->height() - 3);

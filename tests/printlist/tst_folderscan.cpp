@@ -31,7 +31,7 @@ static QStringList walkTree(FolderScan &scan, Dialogs &dialogs, const QString &r
                             const QString &pattern)
 {
     QStringList folders{root + "/"};
-    scan.GetSubDirectories2016(folders, true);
+    scan.collectSubfolders(folders, true);
     PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
     scan.appendFolderFiles(folders, pattern, list, guard);
@@ -98,13 +98,13 @@ void TestFolderScan::breadthFirstOrder()
     FileSystem &fs = fake ? static_cast<FileSystem &>(fakeFs) : realFs;
     FolderScan scan(dialogs, fs);
     QStringList folders{root + "/"};
-    scan.GetSubDirectories2016(folders, true);
+    scan.collectSubfolders(folders, true);
     QCOMPARE(relativeTo(root, folders),
              QStringList({"R", "A/", "B/", "A/A1/", "A/A2/", "B/B1/", "A/A1/X/"}));
     QVERIFY(dialogs.shown().isEmpty());
 
     QStringList flat{root + "/"};
-    FolderScan(dialogs, fs).GetSubDirectories2016(flat, false);
+    FolderScan(dialogs, fs).collectSubfolders(flat, false);
     QCOMPARE(relativeTo(root, flat), QStringList({"R", "A/", "B/"}));
 }
 
@@ -123,7 +123,7 @@ void TestFolderScan::hiddenSystemFolders()
     ScriptedDialogs dialogs;
     FolderScan scan(dialogs, fs);
     QStringList folders{"/R/"};
-    scan.GetSubDirectories2016(folders, true);
+    scan.collectSubfolders(folders, true);
     // A hidden system folder that is chosen keeps its files but is not entered.
     QCOMPARE(folders, QStringList({"/R/"}));
     PrintListModel list;
@@ -139,7 +139,7 @@ void TestFolderScan::hiddenSystemFolders()
     fs.add("/Top/Archived", A::Directory | A::Hidden | A::System | A::Archive);
     fs.add("/Top/Archived/Deep", A::Directory);
     QStringList top{"/Top/"};
-    FolderScan(dialogs, fs).GetSubDirectories2016(top, true);
+    FolderScan(dialogs, fs).collectSubfolders(top, true);
     QCOMPARE(top, QStringList({"/Top/", "/Top/Archived/", "/Top/Archived/Deep/"}));
 
     // The root of the file system is entered whatever its attributes.
@@ -147,7 +147,7 @@ void TestFolderScan::hiddenSystemFolders()
     rootFs.add("/", A::Directory | A::Hidden | A::System);
     rootFs.add("/sub", A::Directory);
     QStringList fromRoot{"//"};
-    FolderScan(dialogs, rootFs).GetSubDirectories2016(fromRoot, true);
+    FolderScan(dialogs, rootFs).collectSubfolders(fromRoot, true);
     QCOMPARE(fromRoot, QStringList({"//", "//sub/"}));
     QVERIFY(dialogs.shown().isEmpty());
 }
@@ -175,7 +175,7 @@ void TestFolderScan::folderThatCannotBeListedIsDropped()
     fs.add("/R/C/C1", A::Directory);
     ScriptedDialogs dialogs;
     QStringList folders{"/R/"};
-    FolderScan(dialogs, fs).GetSubDirectories2016(folders, true);
+    FolderScan(dialogs, fs).collectSubfolders(folders, true);
     QStringList expected{"/R/", "/R/A/"};
     if (!dropped)
         expected << "/R/B/";
@@ -221,7 +221,7 @@ void TestFolderScan::unreadableRealFolderIsDroppedSilently()
     PosixFileSystem fs;
     FolderScan scan(dialogs, fs);
     QStringList folders{root + "/"};
-    scan.GetSubDirectories2016(folders, true);
+    scan.collectSubfolders(folders, true);
     QCOMPARE(relativeTo(root, folders), QStringList({"R", "A/", "Z/"}));
     PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
@@ -247,7 +247,7 @@ void TestFolderScan::symbolicLinkLoopEnds()
     PosixFileSystem fs;
     FolderScan scan(dialogs, fs);
     QStringList folders{root + "/"};
-    scan.GetSubDirectories2016(folders, true);
+    scan.collectSubfolders(folders, true);
     // Links across the tree are followed; a link back to a folder above is not.
     QCOMPARE(relativeTo(root, folders),
              QStringList({"R", "A/", "C/", "A/B/", "A/to-c/", "C/to-a/", "C/to-a/B/"}));
@@ -354,7 +354,7 @@ void TestFolderScan::linksThatLeadNowhereAreSkipped()
     PosixFileSystem fs;
     FolderScan scan(dialogs, fs);
     QStringList folders{root + "/"};
-    scan.GetSubDirectories2016(folders, true);
+    scan.collectSubfolders(folders, true);
     QCOMPARE(relativeTo(root, folders), QStringList({"R", "A/", "A/B/"}));
     PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
@@ -391,7 +391,7 @@ void TestFolderScan::unsafeNames()
     fs.add("/R/" + name, A::Directory);
     ScriptedDialogs dialogs;
     QStringList folders{"/R/"};
-    FolderScan(dialogs, fs).GetSubDirectories2016(folders, true);
+    FolderScan(dialogs, fs).collectSubfolders(folders, true);
     QCOMPARE(folders, QStringList({"/R/"}));
 }
 

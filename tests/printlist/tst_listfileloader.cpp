@@ -103,7 +103,7 @@ void TestListFileLoader::entriesOfOneFile()
     ScriptedDialogs dialogs;
     PrintListModel list;
     list.appendEntry("before");
-    ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).ReadListFile(path);
+    ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).readListFile(path);
     QCOMPARE(listEntries(list), QStringList({"before"}) + entries);
     QVERIFY(dialogs.shown().isEmpty());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "core/SettingsStore.h"
 #include "platform/PosixFileSystem.h"
 #include "support/RecordingOpener.h"
@@ -19,8 +19,8 @@ public:
     explicit FormFixture(const QString &programFolder = QString(),
                          const QString &settingsPath = QString(), Printers *printers = nullptr);
 
-    Form1 &form() { return *m_form; }
-    // Form_Load, and the wait for its printer box to be filled.
+    MainWindow &form() { return *m_form; }
+    // load, and the wait for its printer box to be filled.
     void load();
     // Presses Start Printing and waits for the run it starts, if any, to end.
     void startPrinting();
@@ -40,5 +40,5 @@ private:
     QTemporaryDir m_dir;
     QString m_programFolder;
     std::unique_ptr<SettingsStore> m_settings;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 };

@@ -29,7 +29,7 @@ class QPushButton;
 class SettingsStore;
 
 // What the main window needs from outside; tests hand in their own.
-struct Form1Services
+struct MainWindowServices
 {
     Dialogs &dialogs;
     SettingsStore &settings;
@@ -41,7 +41,7 @@ struct Form1Services
     WebSiteOpener::RandomSource random;
     // Folder of the program file, without a closing separator.
     QString programFolder;
-    // Ends the program at once, wherever it stands.
+    // Ends the program: its event loop returns.
     std::function<void()> endProgram;
     // The pointer's position on the screen.
     std::function<QPoint()> cursorPosition;
@@ -49,21 +49,21 @@ struct Form1Services
 
 // The main window: its controls, the start-up sequence and one handler per
 // control event. The handlers hand their work to the subsystem that owns it.
-class Form1 : public QWidget
+class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // The pointer shapes, kept here too so callers may write Form1::Hourglass.
+    // The pointer shapes, kept here too so callers may write MainWindow::Hourglass.
     static constexpr int DefaultPointer = ::DefaultPointer;
     static constexpr int Hourglass = ::Hourglass;
     static constexpr int CustomPointer = ::CustomPointer;
 
-    explicit Form1(const Form1Services &services, QWidget *parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(const MainWindowServices &services, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Readies the window; the printer box is filled once the event loop
     // runs, so the window shows at once even when the print service is slow.
-    void Form_Load();
+    void load();
 
     // Files and addresses the program was started with ("Open With", the
     // menu entry), appended in order as typed entries are.
@@ -80,8 +80,6 @@ public:
 signals:
     // The printer box holds the printers the service named (or none).
     void printerBoxFilled();
-    // A print run has ended and said so.
-    void printRunFinished();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -90,35 +88,35 @@ protected:
 
 private:
     void fillPrinterBox();
-    void PushButton1_Click();
-    void PushButton2_Click();
-    void PushButton3_Click();
-    void PushButton5_Click();
-    void PushButton4_Click();
-    void PushButton6_Click();
-    void PushButton7_Click();
-    void PushButton8_Click();
-    void PushButton9_Click();
-    void PushButton10_Click();
-    void PushButton11_Click();
-    void PushButton_MouseMove();
-    void Form_MouseMove();
-    void Frame1_MouseMove();
-    void Frame2_MouseMove();
-    void ListView1_KeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void ListView1_DblClick();
-    void ListView1_OLEDragDrop(const QStringList &paths);
-    void Combo1_Click();
-    void Text2_Change();
+    void showHelp();
+    void addRemoteUrl();
+    void addLocalFiles();
+    void loadListFiles();
+    void moveEntryUp();
+    void moveEntryDown();
+    void addFolder();
+    void startPrinting();
+    void clearList();
+    void addSampleFiles();
+    void explainPause();
+    void pointerOverButton();
+    void pointerOverWindow();
+    void pointerOverPrinterFrame();
+    void pointerOverPauseFrame();
+    void listKeyPressed(int key, Qt::KeyboardModifiers modifiers);
+    void listDoubleClicked();
+    void addDroppedFiles(const QStringList &paths);
+    void rememberPrinter();
+    void rememberPause();
     PointerAccess windowPointer();
     void storeSetting(const SettingKey &key, const QString &value);
     void showInformation(const QString &location, const QString &text);
 
-    void Form_QueryUnload();
-    void Form_Unload();
+    void beforeClosing();
+    void endProgram();
 
-    void ApplySkin();
-    void SetApplicationTitle();
+    void applySkin();
+    void showApplicationTitle();
 
     void createControls();
     void watchPointerMoves();
@@ -126,25 +124,25 @@ private:
     void connectListEvents();
     void setTabOrder();
 
-    PrintListView *ListView1;
-    QPushButton *PushButton1;
-    QPushButton *PushButton2;
-    QPushButton *PushButton3;
-    QPushButton *PushButton4;
-    QPushButton *PushButton5;
-    QPushButton *PushButton6;
-    QPushButton *PushButton7;
-    QPushButton *PushButton8;
-    QPushButton *PushButton9;
-    QPushButton *PushButton10;
-    QPushButton *PushButton11;
-    QGroupBox *Frame1;
-    QGroupBox *Frame2;
-    QComboBox *Combo1;
-    QLineEdit *Text2;
-    QProgressBar *ProgressBar1;
+    PrintListView *printList;
+    QPushButton *helpButton;
+    QPushButton *addUrlButton;
+    QPushButton *addFilesButton;
+    QPushButton *moveUpButton;
+    QPushButton *loadListButton;
+    QPushButton *moveDownButton;
+    QPushButton *addFolderButton;
+    QPushButton *startButton;
+    QPushButton *clearButton;
+    QPushButton *samplesButton;
+    QPushButton *pauseHelpButton;
+    QGroupBox *printerFrame;
+    QGroupBox *pauseFrame;
+    QComboBox *printerBox;
+    QLineEdit *pauseField;
+    QProgressBar *progressBar;
 
-    Form1Services m_services;
+    MainWindowServices m_services;
     int m_pointerCode = DefaultPointer;
     QCursor m_customPointer;
     bool m_closing = false;

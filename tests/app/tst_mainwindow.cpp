@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/PrintListView.h"
 #include "printlist/PrintListModel.h"
 #include "support/FormControls.h"
@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestForm1 : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 private slots:
@@ -40,7 +40,7 @@ private slots:
     void startEntriesAreAppendedAsTyped();
 };
 
-void TestForm1::controls_data()
+void TestMainWindow::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -48,57 +48,57 @@ void TestForm1::controls_data()
     QTest::addColumn<QRect>("geometry");
 
     // Pixels at 15 twips each, relative to the window or the frame.
-    QTest::newRow("Help") << "PushButton1"
+    QTest::newRow("Help") << "helpButton"
                           << "Help"
-                          << "Form1" << QRect(8, 8, 520, 27);
-    QTest::newRow("list") << "ListView1"
+                          << "MainWindow" << QRect(8, 8, 520, 27);
+    QTest::newRow("list") << "printList"
                           << ""
-                          << "Form1" << QRect(8, 42, 456, 169);
-    QTest::newRow("Move Up") << "PushButton4"
+                          << "MainWindow" << QRect(8, 42, 456, 169);
+    QTest::newRow("Move Up") << "moveUpButton"
                              << "Move Up"
-                             << "Form1" << QRect(472, 42, 56, 80);
-    QTest::newRow("Move Down") << "PushButton6"
+                             << "MainWindow" << QRect(472, 42, 56, 80);
+    QTest::newRow("Move Down") << "moveDownButton"
                                << "Move Down"
-                               << "Form1" << QRect(472, 130, 56, 80);
-    QTest::newRow("local files") << "PushButton3"
+                               << "MainWindow" << QRect(472, 130, 56, 80);
+    QTest::newRow("local files") << "addFilesButton"
                                  << "Add Local HTML File(s)"
-                                 << "Form1" << QRect(8, 217, 256, 27);
-    QTest::newRow("folder") << "PushButton7"
+                                 << "MainWindow" << QRect(8, 217, 256, 27);
+    QTest::newRow("folder") << "addFolderButton"
                             << "Add All HTML Files In Folder"
-                            << "Form1" << QRect(272, 217, 256, 27);
-    QTest::newRow("url") << "PushButton2"
+                            << "MainWindow" << QRect(272, 217, 256, 27);
+    QTest::newRow("url") << "addUrlButton"
                          << "Add Remote URL"
-                         << "Form1" << QRect(8, 251, 256, 27);
-    QTest::newRow("list file") << "PushButton5"
+                         << "MainWindow" << QRect(8, 251, 256, 27);
+    QTest::newRow("list file") << "loadListButton"
                                << "Load List From Text File"
-                               << "Form1" << QRect(272, 251, 256, 27);
-    QTest::newRow("clear") << "PushButton9"
+                               << "MainWindow" << QRect(272, 251, 256, 27);
+    QTest::newRow("clear") << "clearButton"
                            << "Clear List"
-                           << "Form1" << QRect(8, 285, 256, 27);
-    QTest::newRow("samples") << "PushButton10"
+                           << "MainWindow" << QRect(8, 285, 256, 27);
+    QTest::newRow("samples") << "samplesButton"
                              << "Load Sample/Example Files"
-                             << "Form1" << QRect(272, 285, 256, 27);
-    QTest::newRow("printer frame") << "Frame1"
+                             << "MainWindow" << QRect(272, 285, 256, 27);
+    QTest::newRow("printer frame") << "printerFrame"
                                    << "Select Printer"
-                                   << "Form1" << QRect(8, 317, 520, 53);
-    QTest::newRow("printer combo") << "Combo1"
+                                   << "MainWindow" << QRect(8, 317, 520, 53);
+    QTest::newRow("printer combo") << "printerBox"
                                    << ""
-                                   << "Frame1" << QRect(16, 20, 488, 23);
-    QTest::newRow("pause frame") << "Frame2"
+                                   << "printerFrame" << QRect(16, 20, 488, 23);
+    QTest::newRow("pause frame") << "pauseFrame"
                                  << "Pause X Seconds Between Prints"
-                                 << "Form1" << QRect(8, 374, 520, 53);
-    QTest::newRow("pause field") << "Text2"
+                                 << "MainWindow" << QRect(8, 374, 520, 53);
+    QTest::newRow("pause field") << "pauseField"
                                  << "0"
-                                 << "Frame2" << QRect(15, 20, 292, 23);
-    QTest::newRow("pause help") << "PushButton11"
+                                 << "pauseFrame" << QRect(15, 20, 292, 23);
+    QTest::newRow("pause help") << "pauseHelpButton"
                                 << "What's this feature?"
-                                << "Frame2" << QRect(312, 20, 192, 23);
-    QTest::newRow("start") << "PushButton8"
+                                << "pauseFrame" << QRect(312, 20, 192, 23);
+    QTest::newRow("start") << "startButton"
                            << "Start Printing"
-                           << "Form1" << QRect(8, 436, 520, 27);
-    QTest::newRow("progress") << "ProgressBar1"
+                           << "MainWindow" << QRect(8, 436, 520, 27);
+    QTest::newRow("progress") << "progressBar"
                               << "Progress Bar"
-                              << "Form1" << QRect(8, 471, 520, 27);
+                              << "MainWindow" << QRect(8, 471, 520, 27);
 }
 
 static QString captionOf(QWidget *widget)
@@ -116,14 +116,14 @@ static QString captionOf(QWidget *widget)
     return QString();
 }
 
-void TestForm1::controls()
+void TestMainWindow::controls()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QString, parentName);
     QFETCH(QRect, geometry);
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     auto *widget = test.form().findChild<QWidget *>(name);
     QVERIFY2(widget, qPrintable(name));
     QCOMPARE(captionOf(widget), caption);
@@ -131,10 +131,10 @@ void TestForm1::controls()
     QCOMPARE(widget->geometry(), geometry);
 }
 
-void TestForm1::fonts()
+void TestMainWindow::fonts()
 {
     FormFixture test;
-    Form1 &form = test.form();
+    MainWindow &form = test.form();
     const QList<QPushButton *> buttons = form.findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 11);
     for (QPushButton *button : buttons) {
@@ -142,24 +142,24 @@ void TestForm1::fonts()
         QCOMPARE(button->font().pointSizeF(), 11.25);
         QVERIFY(button->font().bold());
     }
-    for (QWidget *widget : {static_cast<QWidget *>(control<PrintListView>(form, "ListView1")),
-                            static_cast<QWidget *>(control<QGroupBox>(form, "Frame1")),
-                            static_cast<QWidget *>(control<QComboBox>(form, "Combo1")),
-                            static_cast<QWidget *>(control<QLineEdit>(form, "Text2"))}) {
+    for (QWidget *widget : {static_cast<QWidget *>(control<PrintListView>(form, "printList")),
+                            static_cast<QWidget *>(control<QGroupBox>(form, "printerFrame")),
+                            static_cast<QWidget *>(control<QComboBox>(form, "printerBox")),
+                            static_cast<QWidget *>(control<QLineEdit>(form, "pauseField"))}) {
         QCOMPARE(widget->font().family(), QStringLiteral("Arial"));
         QCOMPARE(widget->font().pointSizeF(), 9.0);
         QVERIFY(widget->font().bold());
     }
     // fontconfig must give real Arial metrics, not a fallback face.
-    QCOMPARE(QFontInfo(control<PrintListView>(form, "ListView1")->font()).family(),
+    QCOMPARE(QFontInfo(control<PrintListView>(form, "printList")->font()).family(),
              QStringLiteral("Liberation Sans"));
 }
 
-void TestForm1::windowLook()
+void TestMainWindow::windowLook()
 {
     FormFixture test;
-    Form1 &form = test.form();
-    form.Form_Load();
+    MainWindow &form = test.form();
+    form.load();
     QCOMPARE(form.size(), QSize(536, 507));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -170,44 +170,50 @@ void TestForm1::windowLook()
     for (const QSize size : {QSize(32, 32), QSize(48, 48), QSize(128, 128), QSize(256, 256)})
         QVERIFY(sizes.contains(size));
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(control<QGroupBox>(form, "Frame1")->palette().color(QPalette::Window),
+    QCOMPARE(control<QGroupBox>(form, "printerFrame")->palette().color(QPalette::Window),
              QColor(Qt::white));
-    QCOMPARE(control<QProgressBar>(form, "ProgressBar1")->minimum(), 0);
-    QCOMPARE(control<QProgressBar>(form, "ProgressBar1")->maximum(), 100);
-    QVERIFY(!control<QPushButton>(form, "PushButton4")->icon().isNull());
-    QVERIFY(!control<QPushButton>(form, "PushButton6")->icon().isNull());
+    QCOMPARE(control<QProgressBar>(form, "progressBar")->minimum(), 0);
+    QCOMPARE(control<QProgressBar>(form, "progressBar")->maximum(), 100);
+    QVERIFY(!control<QPushButton>(form, "moveUpButton")->icon().isNull());
+    QVERIFY(!control<QPushButton>(form, "moveDownButton")->icon().isNull());
     QVERIFY(test.dialogs.shown().isEmpty());
 }
 
-void TestForm1::tabOrderStartsAtTheList()
+void TestMainWindow::tabOrderStartsAtTheList()
 {
     FormFixture test;
-    Form1 &form = test.form();
-    const QList<QWidget *> expected = {
-        control<PrintListView>(form, "ListView1"), control<QPushButton>(form, "PushButton3"),
-        control<QPushButton>(form, "PushButton5"), control<QPushButton>(form, "PushButton7"),
-        control<QPushButton>(form, "PushButton8"), control<QPushButton>(form, "PushButton1"),
-        control<QComboBox>(form, "Combo1"),        control<QPushButton>(form, "PushButton2"),
-        control<QPushButton>(form, "PushButton4"), control<QPushButton>(form, "PushButton6"),
-        control<QPushButton>(form, "PushButton9"), control<QPushButton>(form, "PushButton10"),
-        control<QLineEdit>(form, "Text2"),         control<QPushButton>(form, "PushButton11")};
+    MainWindow &form = test.form();
+    const QList<QWidget *> expected = {control<PrintListView>(form, "printList"),
+                                       control<QPushButton>(form, "addFilesButton"),
+                                       control<QPushButton>(form, "loadListButton"),
+                                       control<QPushButton>(form, "addFolderButton"),
+                                       control<QPushButton>(form, "startButton"),
+                                       control<QPushButton>(form, "helpButton"),
+                                       control<QComboBox>(form, "printerBox"),
+                                       control<QPushButton>(form, "addUrlButton"),
+                                       control<QPushButton>(form, "moveUpButton"),
+                                       control<QPushButton>(form, "moveDownButton"),
+                                       control<QPushButton>(form, "clearButton"),
+                                       control<QPushButton>(form, "samplesButton"),
+                                       control<QLineEdit>(form, "pauseField"),
+                                       control<QPushButton>(form, "pauseHelpButton")};
     QList<QWidget *> chain;
-    QWidget *widget = control<PrintListView>(form, "ListView1");
+    QWidget *widget = control<PrintListView>(form, "printList");
     do {
         if (expected.contains(widget))
             chain.append(widget);
         widget = widget->nextInFocusChain();
-    } while (widget != control<PrintListView>(form, "ListView1") && chain.size() < expected.size());
+    } while (widget != control<PrintListView>(form, "printList") && chain.size() < expected.size());
     QCOMPARE(chain, expected);
-    QCOMPARE(form.focusWidget(), static_cast<QWidget *>(control<PrintListView>(form, "ListView1")));
+    QCOMPARE(form.focusWidget(), static_cast<QWidget *>(control<PrintListView>(form, "printList")));
 }
 
-void TestForm1::listColumnAndHint()
+void TestMainWindow::listColumnAndHint()
 {
     FormFixture test;
-    Form1 &form = test.form();
-    form.Form_Load();
-    PrintListView *list = control<PrintListView>(form, "ListView1");
+    MainWindow &form = test.form();
+    form.load();
+    PrintListView *list = control<PrintListView>(form, "printList");
     QCOMPARE(list->model()->columnCount(), 1);
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("HTML File(s)"));
@@ -219,52 +225,52 @@ void TestForm1::listColumnAndHint()
     QCOMPARE(list->entries().entryCount(), 0);
 }
 
-void TestForm1::firstStartShowsAndStoresPause()
+void TestMainWindow::firstStartShowsAndStoresPause()
 {
     FormFixture test;
-    QCOMPARE(control<QLineEdit>(test.form(), "Text2")->text(), QString());
-    test.form().Form_Load();
-    QCOMPARE(control<QLineEdit>(test.form(), "Text2")->text(), QStringLiteral("0"));
+    QCOMPARE(control<QLineEdit>(test.form(), "pauseField")->text(), QString());
+    test.form().load();
+    QCOMPARE(control<QLineEdit>(test.form(), "pauseField")->text(), QStringLiteral("0"));
     QCOMPARE(test.settings().read("Text2", QStringLiteral("unset")), QStringLiteral("0"));
 }
 
-void TestForm1::laterStartShowsStoredPauseExactly()
+void TestMainWindow::laterStartShowsStoredPauseExactly()
 {
     QTemporaryDir dir;
     const QString settingsPath = dir.filePath("Tarnwick.ini");
     {
         FormFixture first(QString(), settingsPath);
-        first.form().Form_Load();
-        control<QLineEdit>(first.form(), "Text2")->setText(" abc ");
+        first.form().load();
+        control<QLineEdit>(first.form(), "pauseField")->setText(" abc ");
     }
     FormFixture second(QString(), settingsPath);
-    second.form().Form_Load();
-    QCOMPARE(control<QLineEdit>(second.form(), "Text2")->text(), QStringLiteral(" abc "));
+    second.form().load();
+    QCOMPARE(control<QLineEdit>(second.form(), "pauseField")->text(), QStringLiteral(" abc "));
 }
 
-void TestForm1::pauseTypedIsStoredAtEveryChange()
+void TestMainWindow::pauseTypedIsStoredAtEveryChange()
 {
     FormFixture test;
-    test.form().Form_Load();
-    control<QLineEdit>(test.form(), "Text2")->clear();
-    QTest::keyClicks(control<QLineEdit>(test.form(), "Text2"), "12");
+    test.form().load();
+    control<QLineEdit>(test.form(), "pauseField")->clear();
+    QTest::keyClicks(control<QLineEdit>(test.form(), "pauseField"), "12");
     QCOMPARE(test.settings().read(SettingKeys::PauseSeconds), QStringLiteral("12"));
-    QTest::keyClick(control<QLineEdit>(test.form(), "Text2"), Qt::Key_Backspace);
+    QTest::keyClick(control<QLineEdit>(test.form(), "pauseField"), Qt::Key_Backspace);
     QCOMPARE(test.settings().read(SettingKeys::PauseSeconds), QStringLiteral("1"));
 }
 
-void TestForm1::unwritableSettingsAreReportedOnce()
+void TestMainWindow::unwritableSettingsAreReportedOnce()
 {
     QTemporaryDir dir;
     QFile blocker(dir.filePath("blocked"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     FormFixture test(QString(), dir.filePath("blocked/Tarnwick.ini"));
-    test.form().Form_Load();
-    control<QLineEdit>(test.form(), "Text2")->clear();
-    QTest::keyClicks(control<QLineEdit>(test.form(), "Text2"), "12");
-    control<QComboBox>(test.form(), "Combo1")->addItem("queue");
-    control<QComboBox>(test.form(), "Combo1")->setCurrentIndex(0);
+    test.form().load();
+    control<QLineEdit>(test.form(), "pauseField")->clear();
+    QTest::keyClicks(control<QLineEdit>(test.form(), "pauseField"), "12");
+    control<QComboBox>(test.form(), "printerBox")->addItem("queue");
+    control<QComboBox>(test.form(), "printerBox")->setCurrentIndex(0);
     const auto messages = test.dialogs.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().title, QStringLiteral("Application Error"));
@@ -273,7 +279,7 @@ void TestForm1::unwritableSettingsAreReportedOnce()
     QCOMPARE(test.settings().read(SettingKeys::PauseSeconds), QStringLiteral("12"));
 }
 
-void TestForm1::skin_data()
+void TestMainWindow::skin_data()
 {
     QTest::addColumn<QString>("skin"); // "" for none, "dir" for a folder of that name
     QTest::addColumn<bool>("skinned");
@@ -282,7 +288,7 @@ void TestForm1::skin_data()
     QTest::newRow("present") << "QPushButton { color: rgb(1, 2, 3); }" << true;
 }
 
-void TestForm1::skin()
+void TestMainWindow::skin()
 {
     QFETCH(QString, skin);
     QFETCH(bool, skinned);
@@ -296,18 +302,18 @@ void TestForm1::skin()
         file.write(skin.toUtf8());
     }
     FormFixture test(program.path());
-    Form1 &form = test.form();
+    MainWindow &form = test.form();
     const QColor buttonFace = form.palette().color(QPalette::Button);
-    form.Form_Load();
+    form.load();
     const QColor expected = skinned ? buttonFace : QColor(Qt::white);
     QCOMPARE(form.palette().color(QPalette::Window), expected);
-    QCOMPARE(control<QGroupBox>(form, "Frame1")->palette().color(QPalette::Window), expected);
-    QCOMPARE(control<QGroupBox>(form, "Frame2")->palette().color(QPalette::Window), expected);
+    QCOMPARE(control<QGroupBox>(form, "printerFrame")->palette().color(QPalette::Window), expected);
+    QCOMPARE(control<QGroupBox>(form, "pauseFrame")->palette().color(QPalette::Window), expected);
     QCOMPARE(form.styleSheet(), skinned ? skin : QString());
     QVERIFY(test.dialogs.shown().isEmpty());
 }
 
-void TestForm1::pointerPicture_data()
+void TestMainWindow::pointerPicture_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: no file
     QTest::addColumn<bool>("reported");
@@ -322,7 +328,7 @@ void TestForm1::pointerPicture_data()
     QTest::newRow("cursor file") << cur << false << true;
 }
 
-void TestForm1::pointerPicture()
+void TestMainWindow::pointerPicture()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, reported);
@@ -334,15 +340,15 @@ void TestForm1::pointerPicture()
         file.write(content);
     }
     FormFixture test(program.path());
-    test.form().Form_Load();
+    test.form().load();
     const auto messages = test.dialogs.messages();
     QCOMPARE(messages.size(), reported ? 1 : 0);
     if (reported)
         QVERIFY(messages.first().text.contains("Form_Load at line 106\r\r"));
     // Start-up went on to its last step.
-    QCOMPARE(control<QLineEdit>(test.form(), "Text2")->text(), QStringLiteral("0"));
+    QCOMPARE(control<QLineEdit>(test.form(), "pauseField")->text(), QStringLiteral("0"));
 
-    test.form().setPointerCode(Form1::CustomPointer);
+    test.form().setPointerCode(MainWindow::CustomPointer);
     const QCursor cursor = test.form().cursor();
     if (bitmapPointer) {
         QCOMPARE(cursor.shape(), Qt::BitmapCursor);
@@ -350,31 +356,31 @@ void TestForm1::pointerPicture()
     } else {
         QCOMPARE(cursor.shape(), Qt::PointingHandCursor);
     }
-    test.form().setPointerCode(Form1::Hourglass);
+    test.form().setPointerCode(MainWindow::Hourglass);
     QCOMPARE(test.form().cursor().shape(), Qt::WaitCursor);
-    QCOMPARE(test.form().pointerCode(), int(Form1::Hourglass));
-    test.form().setPointerCode(Form1::DefaultPointer);
+    QCOMPARE(test.form().pointerCode(), int(MainWindow::Hourglass));
+    test.form().setPointerCode(MainWindow::DefaultPointer);
     QCOMPARE(test.form().cursor().shape(), Qt::ArrowCursor);
 }
 
-void TestForm1::webSiteOnOneStartInAHundred()
+void TestMainWindow::webSiteOnOneStartInAHundred()
 {
     FormFixture opens;
     opens.randomValue = 0.065;
-    opens.form().Form_Load();
+    opens.form().load();
     QCOMPARE(opens.opener.opened.size(), 1);
 
     FormFixture stays;
     stays.randomValue = 0.5;
-    stays.form().Form_Load();
+    stays.form().load();
     QVERIFY(stays.opener.opened.isEmpty());
 }
 
-void TestForm1::closeRunsEventsAndEndsTheProgram()
+void TestMainWindow::closeRunsEventsAndEndsTheProgram()
 {
     FormFixture test;
-    Form1 &form = test.form();
-    form.Form_Load();
+    MainWindow &form = test.form();
+    form.load();
     form.show();
     bool pendingRan = false;
     QMetaObject::invokeMethod(
@@ -385,15 +391,15 @@ void TestForm1::closeRunsEventsAndEndsTheProgram()
     QVERIFY(test.dialogs.shown().isEmpty());
 }
 
-void TestForm1::startEntriesAreAppendedAsTyped()
+void TestMainWindow::startEntriesAreAppendedAsTyped()
 {
     FormFixture test;
-    test.form().Form_Load();
+    test.form().load();
     test.form().addStartEntries({"/srv/a b.html", "", "relative.htm", "https://x.example/ä"});
-    QCOMPARE(listEntries(control<PrintListView>(test.form(), "ListView1")->entries()),
+    QCOMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()),
              QStringList({"/srv/a b.html", "relative.htm", "https://x.example/ä"}));
     QVERIFY(test.dialogs.shown().isEmpty());
 }
 
-QUILLMOOR_WEBENGINE_TEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+QUILLMOOR_WEBENGINE_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

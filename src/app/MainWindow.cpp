@@ -1,4 +1,5 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
+#include "core/ErrorLocation.h"
 
 #include "app/ApplicationTitle.h"
 #include "app/HelpTexts.h"
@@ -37,10 +38,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-static const QString FormLoadLocation = QStringLiteral("in Lumbra2021/08/31.Form1.Form_Load ");
-static const QString QueryUnloadLocation =
-    QStringLiteral("in Lumbra2021/08/31.Form1.Form_QueryUnload ");
-
 static QFont arialBold(qreal pointSize)
 {
     QFont font(QStringLiteral("Arial"));
@@ -57,14 +54,14 @@ static QIcon applicationIcon()
     return icon;
 }
 
-Form1::Form1(const Form1Services &services, QWidget *parent)
+MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_services(services), m_customPointer(Qt::PointingHandCursor),
       m_entries(new PrintListModel(this)),
       m_documentPrinter(new DocumentPrinter(services.printers, this))
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("MainWindow"));
     setFixedSize(twipsToPixels(8040), twipsToPixels(7605));
     setFont(arialBold(9));
     QPalette white = palette();
@@ -73,33 +70,33 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
     setAutoFillBackground(true);
     createControls();
     setTabOrder();
-    ListView1->setFocus();
+    printList->setFocus();
     m_printRun = new PrintRun(
         services.dialogs, services.printers, *m_documentPrinter,
         PrintRun::Window{[this] { return m_entries->entryCount(); },
                          [this](int position) { return m_entries->entryText(position); },
-                         [this] { return Combo1->currentText(); }, [this] { return Text2->text(); },
-                         [this](int percent) { ProgressBar1->setValue(percent); },
-                         [this](const QString &text) { ProgressBar1->setFormat(text); },
+                         [this] { return printerBox->currentText(); },
+                         [this] { return pauseField->text(); },
+                         [this](int percent) { progressBar->setValue(percent); },
+                         [this](const QString &text) { progressBar->setFormat(text); },
                          [this](int code) { setPointerCode(code); }},
         this);
     if (services.pause)
         m_printRun->setWaiter(services.pause);
-    connect(m_printRun, &PrintRun::finished, this, &Form1::printRunFinished);
     m_listEditor = std::make_unique<ListEditor>(
         services.dialogs, *m_entries, [this] { return m_pointerCode == Hourglass; },
-        [this] { ListView1->setFocus(); });
+        [this] { printList->setFocus(); });
     m_listDragger = std::make_unique<ListDragger>(
-        *ListView1, ListDragger::Window{[this] { return m_pointerCode; },
+        *printList, ListDragger::Window{[this] { return m_pointerCode; },
                                         [this](int code) { setPointerCode(code); },
                                         services.programFolder, services.cursorPosition});
     connectListEvents();
     watchPointerMoves();
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::createControls()
+void MainWindow::createControls()
 {
     const QFont buttonFont = arialBold(11.25);
     auto button = [&](const char *name, const QString &caption, QRect geometry, QWidget *parent) {
@@ -118,94 +115,94 @@ void Form1::createControls()
         return pushButton;
     };
 
-    PushButton1 =
-        button("PushButton1", QStringLiteral("Help"), twipsRect(120, 120, 7800, 405), this);
+    helpButton = button("helpButton", QStringLiteral("Help"), twipsRect(120, 120, 7800, 405), this);
 
-    ListView1 = new PrintListView(*m_entries, this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setFont(arialBold(9));
-    ListView1->setGeometry(twipsRect(120, 630, 6840, 2535));
-    ListView1->setToolTip(QStringLiteral("Drag and drop files here. Double-click item to remove "
+    printList = new PrintListView(*m_entries, this);
+    printList->setObjectName(QStringLiteral("printList"));
+    printList->setFont(arialBold(9));
+    printList->setGeometry(twipsRect(120, 630, 6840, 2535));
+    printList->setToolTip(QStringLiteral("Drag and drop files here. Double-click item to remove "
                                          "it. Move | line to right and out of window to reveal "
                                          "full names."));
 
-    PushButton4 = pictureButton("PushButton4", ":/icons/arrow-up.png", QStringLiteral("Move Up"),
-                                twipsRect(7080, 630, 840, 1200));
-    PushButton6 = pictureButton("PushButton6", ":/icons/arrow-down.png",
-                                QStringLiteral("Move Down"), twipsRect(7080, 1950, 840, 1200));
-    PushButton3 = button("PushButton3", QStringLiteral("Add Local HTML File(s)"),
-                         twipsRect(120, 3250, 3840, 405), this);
-    PushButton7 = button("PushButton7", QStringLiteral("Add All HTML Files In Folder"),
-                         twipsRect(4080, 3250, 3840, 405), this);
-    PushButton2 = button("PushButton2", QStringLiteral("Add Remote URL"),
-                         twipsRect(120, 3760, 3840, 405), this);
-    PushButton5 = button("PushButton5", QStringLiteral("Load List From Text File"),
-                         twipsRect(4080, 3760, 3840, 405), this);
-    PushButton9 =
-        button("PushButton9", QStringLiteral("Clear List"), twipsRect(120, 4270, 3840, 405), this);
-    PushButton10 = button("PushButton10", QStringLiteral("Load Sample/Example Files"),
-                          twipsRect(4080, 4270, 3840, 405), this);
+    moveUpButton = pictureButton("moveUpButton", ":/icons/arrow-up.png", QStringLiteral("Move Up"),
+                                 twipsRect(7080, 630, 840, 1200));
+    moveDownButton = pictureButton("moveDownButton", ":/icons/arrow-down.png",
+                                   QStringLiteral("Move Down"), twipsRect(7080, 1950, 840, 1200));
+    addFilesButton = button("addFilesButton", QStringLiteral("Add Local HTML File(s)"),
+                            twipsRect(120, 3250, 3840, 405), this);
+    addFolderButton = button("addFolderButton", QStringLiteral("Add All HTML Files In Folder"),
+                             twipsRect(4080, 3250, 3840, 405), this);
+    addUrlButton = button("addUrlButton", QStringLiteral("Add Remote URL"),
+                          twipsRect(120, 3760, 3840, 405), this);
+    loadListButton = button("loadListButton", QStringLiteral("Load List From Text File"),
+                            twipsRect(4080, 3760, 3840, 405), this);
+    clearButton =
+        button("clearButton", QStringLiteral("Clear List"), twipsRect(120, 4270, 3840, 405), this);
+    samplesButton = button("samplesButton", QStringLiteral("Load Sample/Example Files"),
+                           twipsRect(4080, 4270, 3840, 405), this);
 
-    Frame1 = new QGroupBox(QStringLiteral("Select Printer"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twipsRect(120, 4755, 7800, 800));
-    Combo1 = new QComboBox(Frame1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(twipsRect(240, 300, 7320, 345));
+    printerFrame = new QGroupBox(QStringLiteral("Select Printer"), this);
+    printerFrame->setObjectName(QStringLiteral("printerFrame"));
+    printerFrame->setGeometry(twipsRect(120, 4755, 7800, 800));
+    printerBox = new QComboBox(printerFrame);
+    printerBox->setObjectName(QStringLiteral("printerBox"));
+    printerBox->setGeometry(twipsRect(240, 300, 7320, 345));
 
-    Frame2 = new QGroupBox(QStringLiteral("Pause X Seconds Between Prints"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(twipsRect(120, 5610, 7800, 795));
-    Text2 = new QLineEdit(Frame2);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twipsRect(225, 300, 4380, 345));
-    PushButton11 = button("PushButton11", QStringLiteral("What's this feature?"),
-                          twipsRect(4680, 300, 2880, 345), Frame2);
+    pauseFrame = new QGroupBox(QStringLiteral("Pause X Seconds Between Prints"), this);
+    pauseFrame->setObjectName(QStringLiteral("pauseFrame"));
+    pauseFrame->setGeometry(twipsRect(120, 5610, 7800, 795));
+    pauseField = new QLineEdit(pauseFrame);
+    pauseField->setObjectName(QStringLiteral("pauseField"));
+    pauseField->setGeometry(twipsRect(225, 300, 4380, 345));
+    pauseHelpButton = button("pauseHelpButton", QStringLiteral("What's this feature?"),
+                             twipsRect(4680, 300, 2880, 345), pauseFrame);
 
-    PushButton8 = button("PushButton8", QStringLiteral("Start Printing"),
+    startButton = button("startButton", QStringLiteral("Start Printing"),
                          twipsRect(120, 6540, 7800, 405), this);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(twipsRect(120, 7060, 7800, 405));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(true);
-    ProgressBar1->setFormat(QStringLiteral("Progress Bar"));
-    ProgressBar1->setAlignment(Qt::AlignCenter);
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setGeometry(twipsRect(120, 7060, 7800, 405));
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressBar->setTextVisible(true);
+    progressBar->setFormat(QStringLiteral("Progress Bar"));
+    progressBar->setAlignment(Qt::AlignCenter);
 
-    connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
-    connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
-    connect(PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
-    connect(PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
-    connect(PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
-    connect(PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
-    connect(PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
-    connect(PushButton8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
-    connect(PushButton9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
-    connect(PushButton10, &QPushButton::clicked, this, &Form1::PushButton10_Click);
-    connect(PushButton11, &QPushButton::clicked, this, &Form1::PushButton11_Click);
-    connect(Combo1, &QComboBox::currentIndexChanged, this, &Form1::Combo1_Click);
-    connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+    connect(helpButton, &QPushButton::clicked, this, &MainWindow::showHelp);
+    connect(addUrlButton, &QPushButton::clicked, this, &MainWindow::addRemoteUrl);
+    connect(addFilesButton, &QPushButton::clicked, this, &MainWindow::addLocalFiles);
+    connect(loadListButton, &QPushButton::clicked, this, &MainWindow::loadListFiles);
+    connect(moveUpButton, &QPushButton::clicked, this, &MainWindow::moveEntryUp);
+    connect(moveDownButton, &QPushButton::clicked, this, &MainWindow::moveEntryDown);
+    connect(addFolderButton, &QPushButton::clicked, this, &MainWindow::addFolder);
+    connect(startButton, &QPushButton::clicked, this, &MainWindow::startPrinting);
+    connect(clearButton, &QPushButton::clicked, this, &MainWindow::clearList);
+    connect(samplesButton, &QPushButton::clicked, this, &MainWindow::addSampleFiles);
+    connect(pauseHelpButton, &QPushButton::clicked, this, &MainWindow::explainPause);
+    connect(printerBox, &QComboBox::currentIndexChanged, this, &MainWindow::rememberPrinter);
+    connect(pauseField, &QLineEdit::textChanged, this, &MainWindow::rememberPause);
 }
 
-void Form1::connectListEvents()
+void MainWindow::connectListEvents()
 {
-    connect(ListView1, &PrintListView::mouseDown, this, [this] { m_listDragger->mouseDown(); });
-    connect(ListView1, &PrintListView::itemClick, this, [this] { m_listDragger->itemClick(); });
-    connect(ListView1, &PrintListView::mouseMoved, this,
+    connect(printList, &PrintListView::mouseDown, this, [this] { m_listDragger->mouseDown(); });
+    connect(printList, &PrintListView::itemClick, this, [this] { m_listDragger->itemClick(); });
+    connect(printList, &PrintListView::mouseMoved, this,
             [this](const QPoint &point) { m_listDragger->mouseMove(point); });
-    connect(ListView1, &PrintListView::mouseUp, this, [this] { m_listDragger->mouseUp(); });
-    connect(ListView1, &PrintListView::keyDown, this, &Form1::ListView1_KeyDown);
-    connect(ListView1, &PrintListView::doubleClick, this, &Form1::ListView1_DblClick);
-    connect(ListView1, &PrintListView::filesDropped, this, &Form1::ListView1_OLEDragDrop);
+    connect(printList, &PrintListView::mouseUp, this, [this] { m_listDragger->mouseUp(); });
+    connect(printList, &PrintListView::keyDown, this, &MainWindow::listKeyPressed);
+    connect(printList, &PrintListView::doubleClick, this, &MainWindow::listDoubleClicked);
+    connect(printList, &PrintListView::filesDropped, this, &MainWindow::addDroppedFiles);
 }
 
-void Form1::watchPointerMoves()
+void MainWindow::watchPointerMoves()
 {
     // Pointer moves arrive without a button held too.
     setMouseTracking(true);
-    for (QWidget *watched : {static_cast<QWidget *>(Frame1), static_cast<QWidget *>(Frame2)}) {
+    for (QWidget *watched :
+         {static_cast<QWidget *>(printerFrame), static_cast<QWidget *>(pauseFrame)}) {
         watched->setMouseTracking(true);
         watched->installEventFilter(this);
     }
@@ -215,17 +212,17 @@ void Form1::watchPointerMoves()
     }
 }
 
-void Form1::setTabOrder()
+void MainWindow::setTabOrder()
 {
-    const QList<QWidget *> order = {ListView1,   PushButton3, PushButton5, PushButton7,
-                                    PushButton8, PushButton1, Combo1,      PushButton2,
-                                    PushButton4, PushButton6, PushButton9, PushButton10,
-                                    Text2,       PushButton11};
+    const QList<QWidget *> order = {printList,    addFilesButton, loadListButton, addFolderButton,
+                                    startButton,  helpButton,     printerBox,     addUrlButton,
+                                    moveUpButton, moveDownButton, clearButton,    samplesButton,
+                                    pauseField,   pauseHelpButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
-void Form1::setPointerCode(int code)
+void MainWindow::setPointerCode(int code)
 {
     m_pointerCode = code;
     switch (code) {
@@ -241,20 +238,20 @@ void Form1::setPointerCode(int code)
     }
 }
 
-PointerAccess Form1::windowPointer()
+PointerAccess MainWindow::windowPointer()
 {
     return {[this] { return m_pointerCode; }, [this](int code) { setPointerCode(code); }};
 }
 
-QString Form1::applicationTitle() const
+QString MainWindow::applicationTitle() const
 {
     return m_services.dialogs.applicationTitle();
 }
 
-void Form1::Form_Load()
+void MainWindow::load()
 {
-    GuardedRoutine guard(m_services.dialogs, FormLoadLocation);
-    guard.step(100, [&] { ApplySkin(); });
+    GuardedRoutine guard(m_services.dialogs, ErrorLocation::windowLoad());
+    guard.step(100, [&] { applySkin(); });
     const QString pointerPicture = m_services.programFolder + QLatin1String("/HAND-M.CUR");
     if (guard.test(104, [&] { return m_services.fileSystem.exists(pointerPicture); }))
         guard.step(106, [&] { m_customPointer = LoadCursorPicture(pointerPicture); });
@@ -268,21 +265,22 @@ void Form1::Form_Load()
         guard.step(108, [&] { sampleFiles().RecordSampleList(); });
     guard.step(126, [&] { setWindowTitle(QString::fromLatin1(ProductName)); });
     guard.step(126, [&] { setWindowIcon(applicationIcon()); });
-    guard.step(126, [&] { SetApplicationTitle(); });
-    guard.step(128, [&] { ListView1->addColumn(QStringLiteral("HTML File(s)")); });
-    guard.step(130, [&] { ListView1->setColumnWidthTwips(1, 6500); });
+    guard.step(126, [&] { showApplicationTitle(); });
+    guard.step(128, [&] { printList->addColumn(QStringLiteral("HTML File(s)")); });
+    guard.step(130, [&] { printList->setColumnWidthTwips(1, 6500); });
     // Asking the print service may take long: the window shows meanwhile.
-    QTimer::singleShot(0, this, &Form1::fillPrinterBox);
-    guard.step(132, [&] { Text2->setText(m_services.settings.read(SettingKeys::PauseSeconds)); });
+    QTimer::singleShot(0, this, &MainWindow::fillPrinterBox);
+    guard.step(132,
+               [&] { pauseField->setText(m_services.settings.read(SettingKeys::PauseSeconds)); });
 }
 
-void Form1::fillPrinterBox()
+void MainWindow::fillPrinterBox()
 {
-    GuardedRoutine guard(m_services.dialogs, FormLoadLocation);
+    GuardedRoutine guard(m_services.dialogs, ErrorLocation::windowLoad());
     QString goneName;
     guard.step(132, [&] {
-        goneName =
-            PrinterSelection(m_services.printers, m_services.settings, *Combo1).FillPrinterList();
+        goneName = PrinterSelection(m_services.printers, m_services.settings, *printerBox)
+                       .fillPrinterList();
     });
     // The printer chosen last time has gone: the box stays empty, and says why once.
     if (!goneName.isEmpty())
@@ -293,21 +291,21 @@ void Form1::fillPrinterBox()
     emit printerBoxFilled();
 }
 
-void Form1::addStartEntries(const QStringList &entries)
+void MainWindow::addStartEntries(const QStringList &entries)
 {
     RemoteUrlAdder adder(m_services.dialogs, *m_entries);
     for (const QString &entry : entries)
         adder.add(entry);
 }
 
-void Form1::ApplySkin()
+void MainWindow::applySkin()
 {
     const QString skinPath = m_services.programFolder + QLatin1String("/x/o.cjs");
     if (!QFileInfo(skinPath).isFile())
         return;
     const QColor buttonFace = palette().color(QPalette::Button);
-    for (QWidget *widget : {static_cast<QWidget *>(this), static_cast<QWidget *>(Frame1),
-                            static_cast<QWidget *>(Frame2)}) {
+    for (QWidget *widget : {static_cast<QWidget *>(this), static_cast<QWidget *>(printerFrame),
+                            static_cast<QWidget *>(pauseFrame)}) {
         QPalette skinned = widget->palette();
         skinned.setColor(QPalette::Window, buttonFace);
         widget->setPalette(skinned);
@@ -320,19 +318,19 @@ void Form1::ApplySkin()
     setStyleSheet(QString::fromUtf8(skin.readAll()));
 }
 
-void Form1::SetApplicationTitle()
+void MainWindow::showApplicationTitle()
 {
     m_services.dialogs.setApplicationTitle(
         shortenedApplicationTitle(QString::fromLatin1(ProductName)));
 }
 
-SampleFiles Form1::sampleFiles()
+SampleFiles MainWindow::sampleFiles()
 {
     return SampleFiles(m_services.dialogs, m_services.settings, m_services.fileSystem,
                        m_services.opener, m_services.programFolder);
 }
 
-void Form1::showInformation(const QString &location, const QString &text)
+void MainWindow::showInformation(const QString &location, const QString &text)
 {
     GuardedRoutine guard(m_services.dialogs, location);
     guard.step(100, [&] {
@@ -340,63 +338,60 @@ void Form1::showInformation(const QString &location, const QString &text)
     });
 }
 
-void Form1::PushButton1_Click()
+void MainWindow::showHelp()
 {
-    showInformation(QStringLiteral("in Lumbra2021/08/31.Form1.PushButton1_Click "),
-                    helpMessageText());
+    showInformation(ErrorLocation::showHelp(), helpMessageText());
 }
 
-void Form1::PushButton11_Click()
+void MainWindow::explainPause()
 {
-    showInformation(QStringLiteral("in Lumbra2021/08/31.Form1.PushButton11_Click "),
-                    pauseExplanationText());
+    showInformation(ErrorLocation::explainPause(), pauseExplanationText());
 }
 
-void Form1::PushButton10_Click()
+void MainWindow::addSampleFiles()
 {
-    GuardedRoutine guard(m_services.dialogs,
-                         QStringLiteral("in Lumbra2021/08/31.Form1.PushButton10_Click "));
-    guard.step(100, [&] { sampleFiles().AddSampleFiles(*m_entries); });
+    GuardedRoutine guard(m_services.dialogs, ErrorLocation::addSampleFiles());
+    guard.step(100, [&] { sampleFiles().addSampleFiles(*m_entries); });
 }
 
-void Form1::PushButton_MouseMove()
+void MainWindow::pointerOverButton()
 {
     if (m_pointerCode != Hourglass)
         setPointerCode(CustomPointer);
 }
 
-void Form1::Form_MouseMove()
+void MainWindow::pointerOverWindow()
 {
     if (m_pointerCode != Hourglass)
         setPointerCode(DefaultPointer);
 }
 
-void Form1::Frame1_MouseMove()
+void MainWindow::pointerOverPrinterFrame()
 {
-    Form_MouseMove();
+    pointerOverWindow();
 }
 
-void Form1::Frame2_MouseMove()
+void MainWindow::pointerOverPauseFrame()
 {
-    Form_MouseMove();
+    pointerOverWindow();
 }
 
-void Form1::mouseMoveEvent(QMouseEvent *event)
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    Form_MouseMove();
+    pointerOverWindow();
     QWidget::mouseMoveEvent(event);
 }
 
-bool Form1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove) {
         bool handled = true;
-        if (watched == Frame1)
-            Frame1_MouseMove();
-        else if (watched == Frame2)
-            Frame2_MouseMove();
+        if (watched == printerFrame)
+            pointerOverPrinterFrame();
+        else if (watched == pauseFrame)
+            pointerOverPauseFrame();
         else if (qobject_cast<QPushButton *>(watched))
-            PushButton_MouseMove();
+            pointerOverButton();
         else
             handled = false;
         // A plain move would travel on to the window, whose own handler
@@ -407,83 +402,83 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::PushButton2_Click()
+void MainWindow::addRemoteUrl()
 {
     RemoteUrlAdder(m_services.dialogs, *m_entries).run();
 }
 
-void Form1::PushButton3_Click()
+void MainWindow::addLocalFiles()
 {
     LocalFileAdder(m_services.dialogs, *m_entries).run();
 }
 
-void Form1::PushButton5_Click()
+void MainWindow::loadListFiles()
 {
     ListFileLoader(m_services.dialogs, m_services.fileSystem, *m_entries, windowPointer()).run();
 }
 
-void Form1::PushButton4_Click()
+void MainWindow::moveEntryUp()
 {
     m_listEditor->moveUp();
 }
 
-void Form1::PushButton6_Click()
+void MainWindow::moveEntryDown()
 {
     m_listEditor->moveDown();
 }
 
-void Form1::PushButton7_Click()
+void MainWindow::addFolder()
 {
     FolderAdder(m_services.dialogs, m_services.settings, m_services.fileSystem, *m_entries,
                 windowPointer())
         .run();
 }
 
-bool Form1::isPrinting() const
+bool MainWindow::isPrinting() const
 {
     return m_printRun->isRunning();
 }
 
-void Form1::PushButton8_Click()
+void MainWindow::startPrinting()
 {
     m_printRun->start();
 }
 
-void Form1::PushButton9_Click()
+void MainWindow::clearList()
 {
     m_listEditor->clear();
 }
 
-void Form1::ListView1_KeyDown(int key, Qt::KeyboardModifiers)
+void MainWindow::listKeyPressed(int key, Qt::KeyboardModifiers)
 {
     // Shift, Ctrl and Alt make no difference.
     if (key == Qt::Key_Delete)
         m_listEditor->removeSelected();
 }
 
-void Form1::ListView1_DblClick()
+void MainWindow::listDoubleClicked()
 {
     m_listEditor->removeSelected();
 }
 
-void Form1::Combo1_Click()
+void MainWindow::rememberPrinter()
 {
-    storeSetting(SettingKeys::PrinterPosition, QString::number(Combo1->currentIndex()));
-    if (Combo1->currentIndex() >= 0)
-        storeSetting(SettingKeys::PrinterName, Combo1->currentText());
+    storeSetting(SettingKeys::PrinterPosition, QString::number(printerBox->currentIndex()));
+    if (printerBox->currentIndex() >= 0)
+        storeSetting(SettingKeys::PrinterName, printerBox->currentText());
 }
 
-void Form1::Text2_Change()
+void MainWindow::rememberPause()
 {
-    storeSetting(SettingKeys::PauseSeconds, Text2->text());
+    storeSetting(SettingKeys::PauseSeconds, pauseField->text());
 }
 
-void Form1::ListView1_OLEDragDrop(const QStringList &paths)
+void MainWindow::addDroppedFiles(const QStringList &paths)
 {
     DroppedFilesAdder(m_services.dialogs, m_services.fileSystem, *m_entries).add(paths);
 }
 
-void Form1::storeSetting(const SettingKey &key, const QString &value)
+void MainWindow::storeSetting(const SettingKey &key, const QString &value)
 {
     // The change handlers are not guarded; a failed write is still told
     // rather than lost silently.
@@ -495,24 +490,26 @@ void Form1::storeSetting(const SettingKey &key, const QString &value)
     }
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
     if (m_closing)
         return;
     m_closing = true;
-    Form_QueryUnload();
-    Form_Unload();
+    beforeClosing();
+    endProgram();
 }
 
-void Form1::Form_QueryUnload()
+void MainWindow::beforeClosing()
 {
-    GuardedRoutine guard(m_services.dialogs, QueryUnloadLocation);
+    GuardedRoutine guard(m_services.dialogs, ErrorLocation::windowClosing());
     guard.step(100, [] { QCoreApplication::processEvents(); });
     guard.step(102, [] { QCoreApplication::processEvents(); });
 }
 
-void Form1::Form_Unload()
+void MainWindow::endProgram()
 {
+    // A run going on ends here: its pages and their renderers go with it.
+    m_printRun->cancel();
     m_services.endProgram();
 }
