@@ -1,5 +1,4 @@
 #include "app/MainWindow.h"
-#include "core/ErrorLocation.h"
 
 #include "app/ApplicationTitle.h"
 #include "app/HelpTexts.h"
@@ -10,6 +9,7 @@
 #include "app/PrinterSelection.h"
 #include "core/AppError.h"
 #include "core/Dialogs.h"
+#include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "core/PathUtils.h"
 #include "core/SettingsStore.h"
@@ -37,6 +37,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+
+// A long folder walk or list load hands the window its events now and
+// then, so it keeps painting; list edits stay refused meanwhile by the
+// busy pointer.
+static void keepAnswering()
+{
+    QCoreApplication::processEvents();
+}
 
 static QFont arialBold(qreal pointSize)
 {
@@ -414,7 +422,9 @@ void MainWindow::addLocalFiles()
 
 void MainWindow::loadListFiles()
 {
-    ListFileLoader(m_services.dialogs, m_services.fileSystem, *m_entries, windowPointer()).run();
+    ListFileLoader(m_services.dialogs, m_services.fileSystem, *m_entries, windowPointer(),
+                   keepAnswering)
+        .run();
 }
 
 void MainWindow::moveEntryUp()
@@ -430,7 +440,7 @@ void MainWindow::moveEntryDown()
 void MainWindow::addFolder()
 {
     FolderAdder(m_services.dialogs, m_services.settings, m_services.fileSystem, *m_entries,
-                windowPointer())
+                windowPointer(), keepAnswering)
         .run();
 }
 
@@ -475,7 +485,8 @@ void MainWindow::rememberPause()
 
 void MainWindow::addDroppedFiles(const QStringList &paths)
 {
-    DroppedFilesAdder(m_services.dialogs, m_services.fileSystem, *m_entries).add(paths);
+    DroppedFilesAdder(m_services.dialogs, m_services.fileSystem, *m_entries, keepAnswering)
+        .add(paths);
 }
 
 void MainWindow::storeSetting(const SettingKey &key, const QString &value)

@@ -1,8 +1,8 @@
 #include "app/PrintRun.h"
-#include "core/ErrorLocation.h"
 
 #include "core/AppError.h"
 #include "core/Dialogs.h"
+#include "core/ErrorLocation.h"
 #include "core/ErrorReport.h"
 #include "core/GuardedRoutine.h"
 #include "core/PointerCode.h"

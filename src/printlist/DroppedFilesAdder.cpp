@@ -1,12 +1,14 @@
 #include "printlist/DroppedFilesAdder.h"
-#include "core/ErrorLocation.h"
 
+#include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "printlist/FolderScan.h"
 #include "printlist/PrintListModel.h"
 
-DroppedFilesAdder::DroppedFilesAdder(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list)
-    : m_dialogs(dialogs), m_fileSystem(fileSystem), m_list(list)
+DroppedFilesAdder::DroppedFilesAdder(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list,
+                                     std::function<void()> keepAnswering)
+    : m_dialogs(dialogs), m_fileSystem(fileSystem), m_list(list),
+      m_keepAnswering(std::move(keepAnswering))
 {}
 
 void DroppedFilesAdder::add(const QStringList &droppedPaths)
@@ -24,6 +26,7 @@ void DroppedFilesAdder::add(const QStringList &droppedPaths)
             continue;
         }
         FolderScan scan(m_dialogs, m_fileSystem);
+        scan.setKeepAnswering(m_keepAnswering);
         QStringList folders{dropped + QLatin1Char('/')};
         guard.step(108, [&] { scan.collectSubfolders(folders, true); });
         scan.appendFolderFiles(folders, QStringLiteral("*.*"), m_list, guard);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 class Dialogs;
 class FileSystem;
@@ -11,7 +12,10 @@ class PrintListModel;
 class DroppedFilesAdder
 {
 public:
-    DroppedFilesAdder(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list);
+    // keepAnswering is called now and then on a long walk, so a window can
+    // keep answering.
+    DroppedFilesAdder(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list,
+                      std::function<void()> keepAnswering = {});
 
     void add(const QStringList &droppedPaths);
 
@@ -19,4 +23,5 @@ private:
     Dialogs &m_dialogs;
     FileSystem &m_fileSystem;
     PrintListModel &m_list;
+    std::function<void()> m_keepAnswering;
 };

@@ -1,7 +1,7 @@
 #include "printlist/FolderAdder.h"
-#include "core/ErrorLocation.h"
 
 #include "core/Dialogs.h"
+#include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "core/PointerCode.h"
 #include "core/SettingsStore.h"
@@ -9,9 +9,10 @@
 #include "printlist/PrintListModel.h"
 
 FolderAdder::FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &fileSystem,
-                         PrintListModel &list, PointerAccess pointer)
+                         PrintListModel &list, PointerAccess pointer,
+                         std::function<void()> keepAnswering)
     : m_dialogs(dialogs), m_settings(settings), m_fileSystem(fileSystem), m_list(list),
-      m_pointer(std::move(pointer))
+      m_pointer(std::move(pointer)), m_keepAnswering(std::move(keepAnswering))
 {}
 
 void FolderAdder::run()
@@ -47,6 +48,7 @@ void FolderAdder::run()
     });
 
     FolderScan scan(m_dialogs, m_fileSystem);
+    scan.setKeepAnswering(m_keepAnswering);
     QStringList folders{folder + QLatin1Char('/')};
     guard.step(120, [&] { scan.collectSubfolders(folders, true); });
     // The extension is used exactly as typed: "*" gives "*.*".

@@ -2,6 +2,8 @@
 
 #include "core/PointerCode.h"
 
+#include <functional>
+
 class Dialogs;
 class FileSystem;
 class PrintListModel;
@@ -12,8 +14,11 @@ class SettingsStore;
 class FolderAdder
 {
 public:
+    // keepAnswering is called now and then on a long walk, so a window can
+    // keep answering.
     FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &fileSystem,
-                PrintListModel &list, PointerAccess pointer);
+                PrintListModel &list, PointerAccess pointer,
+                std::function<void()> keepAnswering = {});
 
     void run();
 
@@ -23,4 +28,5 @@ private:
     FileSystem &m_fileSystem;
     PrintListModel &m_list;
     PointerAccess m_pointer;
+    std::function<void()> m_keepAnswering;
 };

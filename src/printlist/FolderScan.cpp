@@ -1,12 +1,11 @@
 #include "printlist/FolderScan.h"
-#include "core/ErrorLocation.h"
 
 #include "core/AppError.h"
+#include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "core/PathUtils.h"
 #include "printlist/PrintListModel.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -17,11 +16,6 @@ const FileAttributes HiddenSystemFolder =
     FileAttribute::Directory | FileAttribute::Hidden | FileAttribute::System;
 const FileAttributes HiddenSystemLink = HiddenSystemFolder | FileAttribute::Link;
 const FileAttributes HiddenArchiveFile = FileAttribute::Hidden | FileAttribute::Archive;
-
-void yieldToEvents()
-{
-    QCoreApplication::processEvents();
-}
 
 // A path the system cannot open, as its own limit counts it.
 bool tooLong(const QString &path)
@@ -54,6 +48,12 @@ bool globMatch(QStringView name, QStringView pattern)
 }
 
 } // namespace
+
+void FolderScan::keepAnswering()
+{
+    if (m_keepAnswering)
+        m_keepAnswering();
+}
 
 FolderScan::FolderScan(Dialogs &dialogs, FileSystem &fileSystem)
     : m_dialogs(dialogs), m_fileSystem(fileSystem)
@@ -127,11 +127,11 @@ void FolderScan::collectSubfolders(QStringList &folders, bool recurse)
         }
         try {
             if (!dropMode) {
-                guard.step(108, yieldToEvents);
+                guard.step(108, [this] { keepAnswering(); });
                 if (guard.test(110, [&] { return isHiddenSystemFolder(folder); }))
                     continue;
             } else {
-                yieldToEvents();
+                keepAnswering();
                 if (isHiddenSystemFolder(folder))
                     continue;
             }
@@ -139,7 +139,7 @@ void FolderScan::collectSubfolders(QStringList &folders, bool recurse)
             QStringList names = m_fileSystem.subFolderNames(folder);
             sortNames(names);
             for (const QString &name : names) {
-                yieldToEvents();
+                keepAnswering();
                 if (name == QLatin1String(".") || name == QLatin1String(".."))
                     continue;
                 const QString sub = folder + name + QLatin1Char('/');
@@ -175,7 +175,7 @@ void FolderScan::collectSubfolders(QStringList &folders, bool recurse)
     for (const QString &sub : std::as_const(nextLevel)) {
         if (!IsExistingFolder(sub))
             continue;
-        guard.step(126, yieldToEvents);
+        guard.step(126, [this] { keepAnswering(); });
         if (guard.test(128, [&] { return !isHiddenSystemFolder(sub); }))
             folders.append(sub);
     }

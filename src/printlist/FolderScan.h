@@ -21,6 +21,13 @@ class FolderScan
 public:
     FolderScan(Dialogs &dialogs, FileSystem &fileSystem);
 
+    // Called between folders and names on a long walk, so a window can keep
+    // answering; nothing by default.
+    void setKeepAnswering(std::function<void()> keepAnswering)
+    {
+        m_keepAnswering = std::move(keepAnswering);
+    }
+
     // Appends every accepted sub-folder of the folders in the collection,
     // level by level when recurse is set. A folder that cannot be listed
     // (refused or vanished) is removed silently with all below it.
@@ -69,6 +76,7 @@ public:
 
 private:
     bool isHiddenSystemFolder(const QString &folder);
+    void keepAnswering();
     void leaveOut(const QString &path, const QString &reason);
     void forEachFolderFile(const QStringList &folders, const QString &pattern,
                            GuardedRoutine &guard, const std::function<void(const QString &)> &take);
@@ -78,4 +86,5 @@ private:
     // Each collected folder's identity and those of the folders above it.
     QHash<QString, QList<FileSystem::FolderId>> m_pathsAbove;
     QList<LeftOut> m_leftOut;
+    std::function<void()> m_keepAnswering;
 };

@@ -1,7 +1,7 @@
 #include "printlist/ListEditor.h"
-#include "core/ErrorLocation.h"
 
 #include "core/AppError.h"
+#include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "printlist/PrintListModel.h"
 

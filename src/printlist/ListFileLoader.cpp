@@ -1,7 +1,7 @@
 #include "printlist/ListFileLoader.h"
-#include "core/ErrorLocation.h"
 
 #include "core/Dialogs.h"
+#include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "core/PathUtils.h"
 #include "core/PointerCode.h"
@@ -9,12 +9,12 @@
 #include "printlist/ListFileText.h"
 #include "printlist/PrintListModel.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 ListFileLoader::ListFileLoader(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list,
-                               PointerAccess pointer)
-    : m_dialogs(dialogs), m_fileSystem(fileSystem), m_list(list), m_pointer(std::move(pointer))
+                               PointerAccess pointer, std::function<void()> keepAnswering)
+    : m_dialogs(dialogs), m_fileSystem(fileSystem), m_list(list), m_pointer(std::move(pointer)),
+      m_keepAnswering(std::move(keepAnswering))
 {}
 
 void ListFileLoader::run()
@@ -62,8 +62,8 @@ void ListFileLoader::readListFile(const QString &path)
     sinceYield.start();
     while (!text.atEnd()) {
         m_list.appendEntries(text.nextEntries(4096));
-        if (sinceYield.elapsed() >= 50) {
-            QCoreApplication::processEvents();
+        if (m_keepAnswering && sinceYield.elapsed() >= 50) {
+            m_keepAnswering();
             sinceYield.restart();
         }
     }

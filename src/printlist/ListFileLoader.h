@@ -3,6 +3,7 @@
 #include "core/PointerCode.h"
 
 #include <QString>
+#include <functional>
 
 class Dialogs;
 class FileSystem;
@@ -14,8 +15,10 @@ class ListFileLoader
 {
 public:
     // The pointer is the hourglass while the files are read, then the one it found.
+    // keepAnswering is called between batches of a long list, so a window
+    // can keep answering.
     ListFileLoader(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list,
-                   PointerAccess pointer);
+                   PointerAccess pointer, std::function<void()> keepAnswering = {});
 
     void run();
 
@@ -29,4 +32,5 @@ private:
     FileSystem &m_fileSystem;
     PrintListModel &m_list;
     PointerAccess m_pointer;
+    std::function<void()> m_keepAnswering;
 };

@@ -1,8 +1,8 @@
 #include "printlist/LocalFileAdder.h"
-#include "core/ErrorLocation.h"
 
 #include "core/AppError.h"
 #include "core/Dialogs.h"
+#include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "core/PathUtils.h"
 #include "printlist/PrintListModel.h"

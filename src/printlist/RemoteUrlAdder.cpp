@@ -1,7 +1,7 @@
 #include "printlist/RemoteUrlAdder.h"
-#include "core/ErrorLocation.h"
 
 #include "core/Dialogs.h"
+#include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "printlist/PrintListModel.h"
 
