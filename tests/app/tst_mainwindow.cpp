@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <optional>
 
 class TestMainWindow : public QObject
 {
@@ -38,6 +40,7 @@ private slots:
     void webSiteOnOneStartInAHundred();
     void closeRunsEventsAndEndsTheProgram();
     void startEntriesAreAppendedAsTyped();
+    void windowAnswersWhileALongListLoads();
 };
 
 void TestMainWindow::controls_data()
@@ -402,4 +405,36 @@ void TestMainWindow::startEntriesAreAppendedAsTyped()
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestMainWindow)
+// The print list's layer does not run the event loop itself: the window
+// hands its events through between the batches of a long list.
+void TestMainWindow::windowAnswersWhileALongListLoads()
+{
+    QTemporaryDir dir;
+    QFile list(dir.filePath("long.txt"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    const int lines = 400000;
+    for (int i = 0; i < lines; ++i)
+        list.write(QStringLiteral("/srv/pages/page-%1.html\r\n").arg(i).toUtf8());
+    list.close();
+    FormFixture test;
+    test.dialogs.queueOpenAnswer(list.fileName());
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+    ticker.start(0);
+    // Timer events handled between the first batch and the last.
+    std::optional<int> atFirstBatch;
+    int atLastBatch = 0;
+    PrintListModel &entries = control<PrintListView>(test.form(), "printList")->entries();
+    connect(&entries, &QAbstractItemModel::rowsInserted, this, [&] {
+        if (!atFirstBatch)
+            atFirstBatch = ticks;
+        atLastBatch = ticks;
+    });
+    QTest::mouseClick(control<QPushButton>(test.form(), "loadListButton"), Qt::LeftButton);
+    QCOMPARE(entries.entryCount(), lines);
+    QVERIFY(atFirstBatch);
+    QVERIFY2(atLastBatch > *atFirstBatch, "no event was handled while the list loaded");
+}
+
 #include "tst_mainwindow.moc"
