@@ -382,25 +382,48 @@ QByteArray CupsPrinters::jobTitle(const QString &title)
     return bytes;
 }
 
+std::function<int(const std::atomic<bool> &)> CupsPrinters::jobSubmission(const QByteArray &pdf,
+                                                                          const QString &title)
+{
+    return [pdf, name = jobTitle(title), settings = m_settings,
+            run = m_run](const ServiceThread::GivenUp &givenUp) {
+        if (!run) {
+            const DestPtr dest = requireDestination(settings);
+            return submitJob(pdf, name, routeTo(dest.get(), settings), givenUp);
+        }
+        try {
+            return submitJob(pdf, name, *run, givenUp);
+        } catch (const AppError &) {
+            // A queue deleted during the run is not always named as such.
+            if (!settings.destination.isEmpty() && !destination(settings.destination.toUtf8()))
+                throw AppError(AppError::PrinterError, printerGone(settings.destination));
+            throw;
+        }
+    };
+}
+
 int CupsPrinters::printPdf(const QByteArray &pdf, const QString &title)
 {
-    const auto job =
-        m_service->call<int>(m_answerLimit, [pdf, name = jobTitle(title), settings = m_settings,
-                                             run = m_run](const ServiceThread::GivenUp &givenUp) {
-            if (!run) {
-                const DestPtr dest = requireDestination(settings);
-                return submitJob(pdf, name, routeTo(dest.get(), settings), givenUp);
-            }
-            try {
-                return submitJob(pdf, name, *run, givenUp);
-            } catch (const AppError &) {
-                // A queue deleted during the run is not always named as such.
-                if (!settings.destination.isEmpty() && !destination(settings.destination.toUtf8()))
-                    throw AppError(AppError::PrinterError, printerGone(settings.destination));
-                throw;
-            }
-        });
+    const auto job = m_service->call<int>(m_answerLimit, jobSubmission(pdf, title));
     if (!job)
         raiseNoAnswer(m_answerLimit);
     return *job;
+}
+
+void CupsPrinters::submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
+                             JobAnswer done)
+{
+    m_service->callLater<int>(m_answerLimit, context, jobSubmission(pdf, title),
+                              [done = std::move(done), limit = m_answerLimit](
+                                  std::optional<int> job, std::exception_ptr error) {
+                                  try {
+                                      if (error)
+                                          std::rethrow_exception(error);
+                                      if (!job)
+                                          raiseNoAnswer(limit);
+                                      done(*job, QString());
+                                  } catch (const AppError &problem) {
+                                      done(0, problem.description());
+                                  }
+                              });
 }

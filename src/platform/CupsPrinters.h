@@ -4,7 +4,9 @@
 
 #include <QList>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -64,6 +66,8 @@ public:
     void endRun() override;
     QPageSize defaultPaperSize() override;
     int printPdf(const QByteArray &pdf, const QString &title) override;
+    void submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
+                   JobAnswer done) override;
 
     // The paper a media name stands for ("A5", "Letter", "iso_a4_210x297mm");
     // nothing for a name the library does not know. Asks no scheduler.
@@ -80,6 +84,9 @@ public:
     static QByteArray jobTitle(const QString &title);
 
 private:
+    // Submitting the job on the service thread; told through its flag when given up.
+    std::function<int(const std::atomic<bool> &givenUp)> jobSubmission(const QByteArray &pdf,
+                                                                       const QString &title);
     // The call's answer, or nothing when the scheduler did not answer in time.
     template <typename T, typename Call> std::optional<T> ask(Call call);
 

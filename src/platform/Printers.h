@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/AppError.h"
+
 #include <QByteArray>
+#include <QObject>
 #include <QPageSize>
 #include <QStringList>
+#include <functional>
 
 // The printing system as the program needs it: the installed printers, the
 // user's default printer, and delivery of a finished PDF to a destination.
@@ -54,4 +58,18 @@ public:
     // Raises AppError naming the cause when the print service cannot be
     // reached, the printer is not available, or the job is refused.
     virtual int printPdf(const QByteArray &pdf, const QString &title) = 0;
+
+    // The same without waiting: done gets the job's id, or 0 and why no
+    // job was accepted; not at all once context is gone.
+    using JobAnswer = std::function<void(int jobId, const QString &problem)>;
+    virtual void submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
+                           JobAnswer done)
+    {
+        Q_UNUSED(context);
+        try {
+            done(printPdf(pdf, title), QString());
+        } catch (const AppError &error) {
+            done(0, error.description());
+        }
+    }
 };

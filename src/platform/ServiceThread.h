@@ -3,7 +3,9 @@
 #include "platform/BoundedWait.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -42,6 +44,14 @@ public:
     template <typename T>
     std::optional<T> call(std::chrono::milliseconds limit,
                           std::function<T(const GivenUp &givenUp)> work);
+
+    // Runs the call on the thread and returns at once. done gets the answer,
+    // or nothing when the limit passed first, and the call's exception, on
+    // the application's thread; not at all once context is gone.
+    template <typename T>
+    void callLater(std::chrono::milliseconds limit, QObject *context,
+                   std::function<T(const GivenUp &givenUp)> work,
+                   std::function<void(std::optional<T> answer, std::exception_ptr error)> done);
 
 private:
     struct Queue;
@@ -106,4 +116,56 @@ std::optional<T> ServiceThread::call(std::chrono::milliseconds limit,
     if (state->error)
         std::rethrow_exception(state->error);
     return std::move(state->result);
+}
+
+template <typename T>
+void ServiceThread::callLater(
+    std::chrono::milliseconds limit, QObject *context,
+    std::function<T(const GivenUp &givenUp)> work,
+    std::function<void(std::optional<T> answer, std::exception_ptr error)> done)
+{
+    // Read and written on the application's thread, but for givenUp.
+    struct State
+    {
+        GivenUp givenUp{false};
+        bool delivered = false;
+        QPointer<QObject> context;
+        QPointer<QTimer> limit;
+        std::function<void(std::optional<T>, std::exception_ptr)> done;
+    };
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    auto state = std::make_shared<State>();
+    state->context = context;
+    state->done = std::move(done);
+    auto *timer = new QTimer(context);
+    timer->setSingleShot(true);
+    state->limit = timer;
+    QObject::connect(timer, &QTimer::timeout, context, [state] {
+        state->givenUp = true;
+        state->limit->deleteLater();
+        if (!std::exchange(state->delivered, true))
+            state->done(std::nullopt, nullptr);
+    });
+    timer->start(limit);
+    post([state, work = std::move(work)] {
+        std::optional<T> result;
+        std::exception_ptr error;
+        if (!state->givenUp) {
+            try {
+                result = work(state->givenUp);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [state, result = std::move(result), error] {
+                if (!state->context || std::exchange(state->delivered, true))
+                    return;
+                if (state->limit)
+                    state->limit->deleteLater();
+                state->done(std::move(result), error);
+            },
+            Qt::QueuedConnection);
+    });
 }

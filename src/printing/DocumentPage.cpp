@@ -52,6 +52,12 @@ DocumentPage::DocumentPage(QWebEngineProfile &profile, std::chrono::milliseconds
 
 DocumentPage::~DocumentPage()
 {
+    close();
+}
+
+void DocumentPage::close()
+{
+    m_closing = true;
     release();
 }
 
@@ -143,6 +149,11 @@ void DocumentPage::dropPage()
                 &DocumentPage::rendererEnded);
         m_endTimer.start(RendererEndLimit);
         ::kill(pid_t(m_endingPage->renderProcessPid()), SIGKILL);
+    } else if (m_page && !m_closing) {
+        // Never deleted from inside one of its own signals or answers.
+        HiddenWebPage *going = m_page.release();
+        m_parkedPages.append(going);
+        going->deleteLater();
     }
     m_page.reset();
     m_pageSpent = false;
@@ -259,6 +270,15 @@ void DocumentPage::onRendererGone()
 {
     m_rendererGone = true;
     m_pageSpent = true;
+    // Handled once the page's own signal has returned: the page may go then.
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+        if (generation == m_generation)
+            afterRendererGone();
+    });
+}
+
+void DocumentPage::afterRendererGone()
+{
     switch (m_stage) {
     case Stage::Loading:
         m_fontsPolling = false;

@@ -69,6 +69,8 @@ public:
 
     // Lets the hidden page and its renderer go; the next load makes a fresh one.
     void release();
+    // Lets them go for good, at once, as the engine ends.
+    void close();
     // Pages let go in the middle of a print request, or with a renderer
     // being ended: they delete themselves then and need the profile till that.
     bool hasPagesAwaitingAnswers();
@@ -90,6 +92,7 @@ private:
     void onLoadFinished(bool ok);
     void afterLoad();
     void onRendererGone();
+    void afterRendererGone();
     void onLoadLimit();
     void onStepLimit();
     void settle();
@@ -143,6 +146,7 @@ private:
     HiddenWebPage *m_endingPage = nullptr;
     QTimer m_endTimer;
     std::function<void()> m_afterRendererEnded;
+    bool m_closing = false;
     QDateTime m_loadedAt;
     // Answers of the engine carry the generation they were asked in.
     quint64 m_generation = 0;

@@ -35,7 +35,7 @@ DocumentPrinter::~DocumentPrinter()
     m_current.reset();
     bool awaitingAnswers = false;
     for (const auto &page : m_pages) {
-        page->release();
+        page->close();
         awaitingAnswers = page->hasPagesAwaitingAnswers() || awaitingAnswers;
     }
     m_pages.clear();

@@ -1,6 +1,5 @@
 #include "printing/PrintSession.h"
 
-#include "core/AppError.h"
 #include "platform/Printers.h"
 #include "printing/DocumentPrinter.h"
 
@@ -118,7 +117,27 @@ void PrintSession::documentRendered(const DocumentPrinter::RenderedDocument &doc
     EntryResult result = std::move(m_current);
     result.outcome = document.outcome;
     result.pdf = document.pdf;
-    printDocument(result);
+    if (!readyToPrint(result)) {
+        entryDone(result);
+        return;
+    }
+    // The job goes to the print service off this thread; the run goes on
+    // with its answer.
+    const QByteArray pdf = result.pdf;
+    const QString title = result.entryText;
+    m_printers.submitPdf(pdf, title, this,
+                         [this, result = std::move(result),
+                          generation = m_generation](int jobId, const QString &problem) mutable {
+                             if (!m_running || generation != m_generation)
+                                 return;
+                             result.outcome.jobId = jobId;
+                             result.outcome.jobProblem = problem;
+                             entryDone(result);
+                         });
+}
+
+void PrintSession::entryDone(const EntryResult &result)
+{
     ++m_next;
     ++m_attempted;
     if (result.outcome.jobAccepted())
@@ -134,26 +153,20 @@ void PrintSession::documentRendered(const DocumentPrinter::RenderedDocument &doc
     afterEntry();
 }
 
-void PrintSession::printDocument(EntryResult &result)
+bool PrintSession::readyToPrint(EntryResult &result)
 {
     if (m_run.skipUnloaded && !result.outcome.loadReason.isEmpty()) {
         result.skipped = true;
-        return;
+        return false;
     }
     if (result.pdf.isEmpty())
-        return; // outcome.jobProblem says why
+        return false; // outcome.jobProblem says why
     if (m_beforePrinting) {
         result.keptBack = m_beforePrinting(result);
         if (!result.keptBack.isEmpty())
-            return;
+            return false;
     }
-    if (m_run.printing) {
-        try {
-            result.outcome.jobId = m_printers.printPdf(result.pdf, result.entryText);
-        } catch (const AppError &error) {
-            result.outcome.jobProblem = error.description();
-        }
-    }
+    return m_run.printing;
 }
 
 QStringList PrintSession::comingNext() const

@@ -114,8 +114,9 @@ private:
     void resume(quint64 generation);
     void printNext();
     void documentRendered(const DocumentPrinter::RenderedDocument &document);
-    // Hands the rendered document to the printer, unless it is skipped or kept back.
-    void printDocument(EntryResult &result);
+    // Whether the rendered document goes to the printer; says why not in the result.
+    bool readyToPrint(EntryResult &result);
+    void entryDone(const EntryResult &result);
     QStringList comingNext() const;
     bool pausing() const;
     void afterEntry();
