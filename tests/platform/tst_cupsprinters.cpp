@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+#include <utility>
+
 #include <unistd.h>
 
 // CUPS without a reachable scheduler: nothing to list, no default, and a
@@ -93,16 +96,24 @@ void TestCupsPrinters::jobGivenUpNeverPrints()
         CupsPrinters printers(std::chrono::milliseconds(1500));
         printers.setDestination(queue);
         printers.beginRun();
-        // The service stalls: both jobs are given up at their limit.
+        // The service stalls: both jobs are given up at their limit, the one
+        // handed over without waiting as well.
         scheduler.pause();
-        for (const char *title : {"first", "second"}) {
-            try {
-                printers.printPdf(pdf, title);
-                QFAIL("a job was reported sent to a stalled service");
-            } catch (const AppError &error) {
-                QVERIFY(error.description().contains("did not answer"));
-            }
+        try {
+            printers.printPdf(pdf, "first");
+            QFAIL("a job was reported sent to a stalled service");
+        } catch (const AppError &error) {
+            QVERIFY(error.description().contains("did not answer"));
         }
+        std::optional<std::pair<int, QString>> answer;
+        QObject context;
+        printers.submitPdf(pdf, "second", &context, [&](int jobId, const QString &problem) {
+            answer = std::make_pair(jobId, problem);
+        });
+        QVERIFY(!answer); // handed over; the answer comes later
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 15000);
+        QCOMPARE(answer->first, 0);
+        QVERIFY2(answer->second.contains("did not answer"), qPrintable(answer->second));
         scheduler.resume();
         // The next job is accepted, and is the only one that prints.
         QVERIFY(printers.printPdf(pdf, "third") > 0);
