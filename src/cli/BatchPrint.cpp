@@ -159,25 +159,43 @@ void BatchPrint::endPrinting()
     pollJobs();
 }
 
+QList<int> BatchPrint::openJobs() const
+{
+    QList<int> open;
+    for (const Entry &entry : std::as_const(m_entries)) {
+        if (entry.jobId > 0 &&
+            !FinalJobStates.contains(entry.report.value(QLatin1String("job_state")).toString()))
+            open.append(entry.jobId);
+    }
+    return open;
+}
+
 void BatchPrint::pollJobs()
 {
-    bool allFinal = true;
-    for (Entry &entry : m_entries) {
-        if (entry.jobId <= 0)
-            continue;
-        QString state = entry.report.value(QLatin1String("job_state")).toString();
-        if (!FinalJobStates.contains(state)) {
-            state = m_printers.jobState(entry.jobId);
-            entry.report.insert(QLatin1String("job_state"), state);
-        }
-        allFinal = allFinal && FinalJobStates.contains(state);
-    }
-    if (allFinal || m_stopping)
+    // One question at a time; the timer asks again.
+    if (m_askingJobs)
+        return;
+    const QList<int> open = openJobs();
+    if (open.isEmpty() || m_stopping) {
         conclude();
+        return;
+    }
+    m_askingJobs = true;
+    m_printers.askJobStates(open, this, [this, open](const QHash<int, QString> &states) {
+        m_askingJobs = false;
+        for (Entry &entry : m_entries) {
+            if (open.contains(entry.jobId))
+                entry.report.insert(QLatin1String("job_state"), states.value(entry.jobId));
+        }
+        if (openJobs().isEmpty() || m_stopping)
+            conclude();
+    });
 }
 
 void BatchPrint::conclude()
 {
+    if (std::exchange(m_concluded, true))
+        return;
     m_jobPoll.stop();
     m_jobLimit.stop();
     const bool followedJobs = m_options.wait && !m_stopping;

@@ -60,6 +60,7 @@ private:
     void recordResult(const PrintSession::EntryResult &result);
     void endPrinting();
     void pollJobs();
+    QList<int> openJobs() const;
     void conclude();
     QJsonObject rowFor(int position, const QString &outcome) const;
     void record(Entry entry);
@@ -94,4 +95,6 @@ private:
     // --wait: the jobs' states are asked for in turn until all are final.
     QTimer m_jobPoll;
     QTimer m_jobLimit;
+    bool m_askingJobs = false;
+    bool m_concluded = false;
 };

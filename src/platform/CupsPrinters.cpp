@@ -222,21 +222,26 @@ bool CupsPrinters::destinationExists(const QString &name)
     return ask<bool>([name = name.toUtf8()] { return bool(destination(name)); }).value_or(false);
 }
 
-QString CupsPrinters::jobState(int jobId)
+void CupsPrinters::askJobStates(const QList<int> &jobIds, QObject *context,
+                                std::function<void(const QHash<int, QString> &)> done)
 {
-    return ask<QString>([jobId] {
-               cups_job_t *jobs = nullptr;
-               const int count =
-                   cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-               QString state;
-               for (int i = 0; i < count; ++i) {
-                   if (jobs[i].id == jobId)
-                       state = jobStateName(jobs[i].state);
-               }
-               cupsFreeJobs(count, jobs);
-               return state;
-           })
-        .value_or(QString());
+    m_service->callLater<QHash<int, QString>>(
+        m_answerLimit, context,
+        [jobIds](const ServiceThread::GivenUp &) {
+            cups_job_t *jobs = nullptr;
+            const int count =
+                cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+            QHash<int, QString> states;
+            for (int i = 0; i < count; ++i) {
+                if (jobIds.contains(jobs[i].id))
+                    states.insert(jobs[i].id, jobStateName(jobs[i].state));
+            }
+            cupsFreeJobs(count, jobs);
+            return states;
+        },
+        [done = std::move(done)](std::optional<QHash<int, QString>> states, std::exception_ptr) {
+            done(states.value_or(QHash<int, QString>()));
+        });
 }
 
 QString CupsPrinters::jobStateName(int state)

@@ -2,6 +2,7 @@
 
 #include "platform/Printers.h"
 
+#include <QHash>
 #include <QList>
 
 #include <atomic>
@@ -53,7 +54,11 @@ public:
     // The job's state as the print service tells it: "pending", "held",
     // "processing", "stopped", "canceled", "aborted" or "completed"; ""
     // when it does not know the job or cannot be asked.
-    QString jobState(int jobId);
+    // The states ("pending" ... "completed") of the jobs, asked without
+    // waiting; done gets them, with no state for a job the service does not
+    // name, and none at all when it did not answer in time.
+    void askJobStates(const QList<int> &jobIds, QObject *context,
+                      std::function<void(const QHash<int, QString> &states)> done);
     static QString jobStateName(int state);
 
     Readiness readiness() override;
