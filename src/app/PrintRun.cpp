@@ -21,7 +21,7 @@ PrintRun::PrintRun(Dialogs &dialogs, Printers &printers, DocumentPrinter &engine
 
 void PrintRun::start()
 {
-    if (m_session.isRunning())
+    if (isRunning())
         return;
     GuardedRoutine guard(m_dialogs, ErrorLocation::startPrinting());
     const int count = guard.value<int>(
@@ -37,9 +37,23 @@ void PrintRun::start()
     // whichever printer is the default when the shown one has gone.
     const QString printer = guard.value<QString>(
         106, [&] { return m_window.printerName(); }, QString());
+    // The window goes on answering while the print service is asked.
+    m_checking = true;
+    m_session.checkPrinter(
+        printer, [this, printer, generation = m_generation](PrintSession::PrinterCheck check) {
+            if (generation != m_generation)
+                return; // the window closed meanwhile
+            m_checking = false;
+            startRun(printer, check);
+        });
+}
+
+void PrintRun::startRun(const QString &printer, PrintSession::PrinterCheck check)
+{
+    GuardedRoutine guard(m_dialogs, ErrorLocation::startPrinting());
     QString refusal;
     int refusalLine = 102;
-    switch (m_session.checkPrinter(printer)) {
+    switch (check) {
     case PrintSession::PrinterCheck::ServiceUnreachable:
         refusal = QStringLiteral("The print service cannot be reached.");
         break;
@@ -68,6 +82,13 @@ void PrintRun::start()
     run.stopWhenPrinterGoes = true;
     run.pause = [this] { return PauseLength::fromText(m_window.pauseText()); };
     m_session.start(std::move(run));
+}
+
+void PrintRun::cancel()
+{
+    ++m_generation;
+    m_checking = false;
+    m_session.cancel();
 }
 
 void PrintRun::showEntryStarted(int position)

@@ -38,8 +38,9 @@ public:
 
     void start();
     // Ends a run at once, as the window closes.
-    void cancel() { m_session.cancel(); }
-    bool isRunning() const { return m_session.isRunning(); }
+    void cancel();
+    // A run is going, or the printer is being checked for one.
+    bool isRunning() const { return m_checking || m_session.isRunning(); }
     // How the pauses between documents are waited; a timer by default.
     void setWaiter(PrintSession::Waiter waiter) { m_session.setWaiter(std::move(waiter)); }
 
@@ -49,6 +50,7 @@ public:
     static QString printerGoneText(const QString &printer);
 
 private:
+    void startRun(const QString &printer, PrintSession::PrinterCheck check);
     void showEntryStarted(int position);
     void reportFailedJob(const PrintSession::EntryResult &result);
     void reportOverflow();
@@ -58,4 +60,7 @@ private:
     Printers &m_printers;
     Window m_window;
     PrintSession m_session;
+    bool m_checking = false;
+    // Counts cancellations, so an answer that comes after one is let go.
+    quint64 m_generation = 0;
 };

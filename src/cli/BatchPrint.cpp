@@ -53,9 +53,9 @@ int BatchPrint::pageCount(const QByteArray &pdf)
 
 BatchPrint::~BatchPrint() = default;
 
-QString BatchPrint::checkPrinter()
+QString BatchPrint::checkText(PrintSession::PrinterCheck check) const
 {
-    switch (m_session->checkPrinter(m_options.printer)) {
+    switch (check) {
     case PrintSession::PrinterCheck::ServiceUnreachable:
         return QStringLiteral("the print service cannot be reached");
     case PrintSession::PrinterCheck::NoPrinter:
@@ -77,15 +77,24 @@ void BatchPrint::start()
     // A pause after each document keeps the next from loading before it.
     m_engine->setPagesInFlight(m_options.pauseMilliseconds > 0 ? 1 : m_options.jobs);
     m_session = std::make_unique<PrintSession>(m_printers, *m_engine);
-    if (m_options.printing) {
-        const QString problem = checkPrinter();
+    if (!m_options.printing) {
+        startPrinting();
+        return;
+    }
+    m_session->checkPrinter(m_options.printer, [this](PrintSession::PrinterCheck check) {
+        const QString problem = checkText(check);
         if (!problem.isEmpty()) {
             say(problem);
             emit finished(NoPrinter);
             return;
         }
         m_printers.setJobSettings({m_options.printer, m_options.jobOptions, true});
-    }
+        startPrinting();
+    });
+}
+
+void BatchPrint::startPrinting()
+{
     if (!m_options.reportFile.isEmpty()) {
         const QString problem = m_report.open(m_options.reportFile, m_options.resume);
         if (!problem.isEmpty()) {

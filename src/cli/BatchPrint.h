@@ -56,7 +56,8 @@ private:
         int jobId = 0;
     };
 
-    QString checkPrinter();
+    QString checkText(PrintSession::PrinterCheck check) const;
+    void startPrinting();
     void recordResult(const PrintSession::EntryResult &result);
     void endPrinting();
     void pollJobs();

@@ -276,6 +276,32 @@ Printers::Readiness CupsPrinters::readiness()
     return answer.value_or(Readiness::ServiceUnreachable);
 }
 
+void CupsPrinters::checkDestination(const QString &printer, QObject *context, CheckAnswer done)
+{
+    m_service->callLater<DestinationCheck>(
+        m_answerLimit, context,
+        [name = printer.toUtf8()](const ServiceThread::GivenUp &) {
+            DestinationCheck check;
+            if (installedPrinters().isEmpty()) {
+                check.readiness =
+                    serviceUnreachable() ? Readiness::ServiceUnreachable : Readiness::NoPrinter;
+                return check;
+            }
+            check.readiness = Readiness::Ready;
+            if (name.isEmpty()) {
+                const DestPtr dest = destination(QByteArray());
+                check.defaultName = dest ? QString::fromUtf8(dest->name) : QString();
+            } else {
+                check.exists = bool(destination(name));
+            }
+            return check;
+        },
+        [done = std::move(done)](std::optional<DestinationCheck> check, std::exception_ptr) {
+            // No answer in time: the service cannot be reached.
+            done(check.value_or(DestinationCheck()));
+        });
+}
+
 QStringList CupsPrinters::printerNames()
 {
     return ask<QStringList>(installedPrinters).value_or(QStringList());

@@ -73,6 +73,7 @@ public:
     int printPdf(const QByteArray &pdf, const QString &title) override;
     void submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
                    JobAnswer done) override;
+    void checkDestination(const QString &printer, QObject *context, CheckAnswer done) override;
 
     // The paper a media name stands for ("A5", "Letter", "iso_a4_210x297mm");
     // nothing for a name the library does not know. Asks no scheduler.

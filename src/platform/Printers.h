@@ -36,6 +36,31 @@ public:
     // cannot be asked.
     virtual bool destinationExists(const QString &name) = 0;
 
+    // What a run to the printer ("" for the user's default) would find:
+    // whether the service answers and has printers, whether it knows the
+    // named one, and the default's name when none is named.
+    struct DestinationCheck
+    {
+        Readiness readiness = Readiness::ServiceUnreachable;
+        bool exists = false;
+        QString defaultName;
+    };
+    using CheckAnswer = std::function<void(const DestinationCheck &check)>;
+    // Asks without waiting; done gets the answer, not at all once context is gone.
+    virtual void checkDestination(const QString &printer, QObject *context, CheckAnswer done)
+    {
+        Q_UNUSED(context);
+        DestinationCheck check;
+        check.readiness = readiness();
+        if (check.readiness == Readiness::Ready) {
+            if (printer.isEmpty())
+                check.defaultName = defaultPrinterName();
+            else
+                check.exists = destinationExists(printer);
+        }
+        done(check);
+    }
+
     // Where the jobs go from now on: the named printer or class, or the
     // user's default for "".
     virtual void setDestination(const QString &name) = 0;

@@ -16,21 +16,27 @@ PrintSession::PrintSession(Printers &printers, DocumentPrinter &engine, QObject 
 
 PrintSession::~PrintSession() = default;
 
-PrintSession::PrinterCheck PrintSession::checkPrinter(const QString &printer)
+void PrintSession::checkPrinter(const QString &printer, std::function<void(PrinterCheck)> done)
 {
-    switch (m_printers.readiness()) {
-    case Printers::Readiness::ServiceUnreachable:
-        return PrinterCheck::ServiceUnreachable;
-    case Printers::Readiness::NoPrinter:
-        return PrinterCheck::NoPrinter;
-    case Printers::Readiness::Ready:
-        break;
-    }
-    if (!printer.isEmpty() && !m_printers.destinationExists(printer))
-        return PrinterCheck::PrinterGone;
-    if (printer.isEmpty() && m_printers.defaultPrinterName().isEmpty())
-        return PrinterCheck::NoDefault;
-    return PrinterCheck::Ready;
+    m_printers.checkDestination(
+        printer, this, [printer, done = std::move(done)](const Printers::DestinationCheck &check) {
+            switch (check.readiness) {
+            case Printers::Readiness::ServiceUnreachable:
+                done(PrinterCheck::ServiceUnreachable);
+                return;
+            case Printers::Readiness::NoPrinter:
+                done(PrinterCheck::NoPrinter);
+                return;
+            case Printers::Readiness::Ready:
+                break;
+            }
+            if (!printer.isEmpty() && !check.exists)
+                done(PrinterCheck::PrinterGone);
+            else if (printer.isEmpty() && check.defaultName.isEmpty())
+                done(PrinterCheck::NoDefault);
+            else
+                done(PrinterCheck::Ready);
+        });
 }
 
 void PrintSession::start(Run run)
@@ -145,12 +151,21 @@ void PrintSession::entryDone(const EntryResult &result)
     emit entryFinished(result);
     const bool jobFailed = m_run.printing && !result.skipped && result.keptBack.isEmpty() &&
                            !result.outcome.jobAccepted();
-    if (jobFailed && m_run.stopWhenPrinterGoes && !m_run.printer.isEmpty() &&
-        !m_printers.destinationExists(m_run.printer)) {
-        finish();
+    if (!jobFailed || !m_run.stopWhenPrinterGoes || m_run.printer.isEmpty()) {
+        afterEntry();
         return;
     }
-    afterEntry();
+    // The job's report named the printer that went: the rest would fail alike.
+    m_printers.checkDestination(
+        m_run.printer, this,
+        [this, generation = m_generation](const Printers::DestinationCheck &check) {
+            if (!m_running || generation != m_generation)
+                return;
+            if (check.exists)
+                afterEntry();
+            else
+                finish();
+        });
 }
 
 bool PrintSession::readyToPrint(EntryResult &result)

@@ -79,8 +79,9 @@ public:
     PrintSession(Printers &printers, DocumentPrinter &engine, QObject *parent = nullptr);
     ~PrintSession() override;
 
-    // Whether jobs for the printer ("" for the default) could go anywhere.
-    PrinterCheck checkPrinter(const QString &printer);
+    // Whether jobs for the printer ("" for the default) could go anywhere;
+    // asked without waiting, done gets the answer.
+    void checkPrinter(const QString &printer, std::function<void(PrinterCheck check)> done);
 
     // Runs on each rendered document before its job; a problem it names keeps the job back.
     void setBeforePrinting(std::function<QString(const EntryResult &)> step)

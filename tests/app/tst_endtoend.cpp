@@ -206,6 +206,8 @@ void TestEndToEnd::savedOptionsGoWithEveryJob()
     // The document was laid out on the saved paper: A5 is 420 x 595 points.
     QString pdfPath = options.fileName();
     pdfPath.replace(".options", ".pdf");
+    // The backend may still be writing the document when its options are there.
+    QTRY_VERIFY_WITH_TIMEOUT(pdfPageSize(fileContent(pdfPath)).width() > 0, 30000);
     const QSizeF paper = pdfPageSize(fileContent(pdfPath));
     QVERIFY2(qAbs(paper.width() - 419.5) < 2 && qAbs(paper.height() - 595.3) < 2,
              qPrintable(QStringLiteral("%1 x %2").arg(paper.width()).arg(paper.height())));

@@ -379,18 +379,24 @@ void TestPrintRun::hungPrintServiceLeavesTheWindowAnswering()
     test.load(); // printers not listed in time: the combo stays empty
     test.form().show();
     fill(test, {"one"});
-    bool closedWhileWaiting = false;
-    QTimer::singleShot(500, &test.form(), [&] {
-        test.form().close();
-        closedWhileWaiting = test.endProgramCalls == 1 && test.dialogs.messages().isEmpty();
-    });
+    // The window answers while the service is asked.
+    bool answeredWhileAsking = false;
+    QTimer::singleShot(500, &test.form(), [&] { answeredWhileAsking = test.form().isPrinting(); });
     test.startPrinting();
-    qputenv("CUPS_SERVER", oldServer);
-    QVERIFY(closedWhileWaiting);
-    // The call is given up at its bound and the run says why it prints nothing.
+    QVERIFY(answeredWhileAsking);
+    // The question is given up at its bound and the run says why it prints nothing.
     QCOMPARE(test.dialogs.messages().size(), 1);
     QCOMPARE(test.dialogs.messages().first().text,
              QStringLiteral("The print service cannot be reached."));
+    // Closing while the service is asked ends the program without a word more.
+    QTest::mouseClick(control<QPushButton>(test.form(), "startButton"), Qt::LeftButton);
+    QVERIFY(test.form().isPrinting());
+    test.form().close();
+    QCOMPARE(test.endProgramCalls, 1);
+    QVERIFY(!test.form().isPrinting());
+    QTest::qWait(4000); // past the bound of the question
+    QCOMPARE(test.dialogs.messages().size(), 1);
+    qputenv("CUPS_SERVER", oldServer);
 }
 
 void TestPrintRun::nextEntriesLoadWhileOnePrintsUnlessPaused_data()
