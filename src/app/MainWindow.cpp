@@ -284,11 +284,16 @@ void MainWindow::load()
 
 void MainWindow::fillPrinterBox()
 {
+    m_services.printers.listPrinters(
+        this, [this](const Printers::PrinterList &printers) { showPrinters(printers); });
+}
+
+void MainWindow::showPrinters(const Printers::PrinterList &printers)
+{
     GuardedRoutine guard(m_services.dialogs, ErrorLocation::windowLoad());
     QString goneName;
     guard.step(132, [&] {
-        goneName = PrinterSelection(m_services.printers, m_services.settings, *printerBox)
-                       .fillPrinterList();
+        goneName = PrinterSelection(m_services.settings, *printerBox).fillPrinterList(printers);
     });
     // The printer chosen last time has gone: the box stays empty, and says why once.
     if (!goneName.isEmpty())

@@ -3,6 +3,7 @@
 #include "app/WebSiteOpener.h"
 #include "core/PointerCode.h"
 #include "core/SettingKeys.h"
+#include "platform/Printers.h"
 #include "printing/PrintSession.h"
 
 #include <QCursor>
@@ -20,7 +21,6 @@ class PrintListModel;
 class PrintListView;
 class PrintRun;
 class SampleFiles;
-class Printers;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -88,6 +88,7 @@ protected:
 
 private:
     void fillPrinterBox();
+    void showPrinters(const Printers::PrinterList &printers);
     void showHelp();
     void addRemoteUrl();
     void addLocalFiles();

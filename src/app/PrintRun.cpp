@@ -10,8 +10,7 @@
 
 PrintRun::PrintRun(Dialogs &dialogs, Printers &printers, DocumentPrinter &engine, Window window,
                    QObject *parent)
-    : QObject(parent), m_dialogs(dialogs), m_printers(printers), m_window(std::move(window)),
-      m_session(printers, engine)
+    : QObject(parent), m_dialogs(dialogs), m_window(std::move(window)), m_session(printers, engine)
 {
     connect(&m_session, &PrintSession::entryStarted, this, &PrintRun::showEntryStarted);
     connect(&m_session, &PrintSession::entryFinished, this, &PrintRun::reportFailedJob);
@@ -75,10 +74,10 @@ void PrintRun::startRun(const QString &printer, PrintSession::PrinterCheck check
         return;
     }
     guard.step(104, [&] { m_window.setPointerCode(Hourglass); });
-    guard.step(106, [&] { m_printers.SetDefaultPrinterByName(printer); });
     PrintSession::Run run;
     run.entries = {m_window.entryCount, m_window.entryText};
     run.printer = printer;
+    run.makePrinterDefault = true;
     run.stopWhenPrinterGoes = true;
     run.pause = [this] { return PauseLength::fromText(m_window.pauseText()); };
     m_session.start(std::move(run));

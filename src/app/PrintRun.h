@@ -57,7 +57,6 @@ private:
     void close();
 
     Dialogs &m_dialogs;
-    Printers &m_printers;
     Window m_window;
     PrintSession m_session;
     bool m_checking = false;

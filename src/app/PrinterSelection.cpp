@@ -3,22 +3,21 @@
 #include "core/AppError.h"
 #include "core/NumberText.h"
 #include "core/SettingsStore.h"
-#include "platform/Printers.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
 
-PrinterSelection::PrinterSelection(Printers &printers, SettingsStore &settings, QComboBox &combo)
-    : m_printers(printers), m_settings(settings), m_combo(combo)
+PrinterSelection::PrinterSelection(SettingsStore &settings, QComboBox &combo)
+    : m_settings(settings), m_combo(combo)
 {}
 
-QString PrinterSelection::fillPrinterList()
+QString PrinterSelection::fillPrinterList(const Printers::PrinterList &printers)
 {
-    const QString defaultName = m_printers.defaultPrinterName();
+    const QString &defaultName = printers.defaultName;
     {
         // Filling is not a choice of the user's: the combo starts with nothing selected.
         const QSignalBlocker blocker(m_combo);
-        m_combo.addItems(m_printers.printerNames());
+        m_combo.addItems(printers.names);
         m_combo.setCurrentIndex(-1);
     }
     // The name finds the chosen printer wherever it now stands; a printer

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/Printers.h"
+
 #include <QString>
 
-class Printers;
 class QComboBox;
 class SettingsStore;
 
@@ -10,17 +11,15 @@ class SettingsStore;
 class PrinterSelection
 {
 public:
-    PrinterSelection(Printers &printers, SettingsStore &settings, QComboBox &combo);
+    PrinterSelection(SettingsStore &settings, QComboBox &combo);
 
-    // Lists the printers in the system's order. A stored name selects that
-    // printer, or nothing when it is gone: its name is returned then, empty
-    // otherwise. Without one, the stored index is selected, which raises
-    // AppError when it does not fit the list (nothing is then selected);
-    // with nothing stored the default printer is shown.
-    QString fillPrinterList();
+    // Lists the printers in the system's order, as the print service named them. A stored name
+    // selects that printer, or nothing when it is gone: its name is returned then, empty otherwise.
+    // Without one, the stored index is selected, which raises AppError when it does not fit the
+    // list (nothing is then selected); with nothing stored the default printer is shown.
+    QString fillPrinterList(const Printers::PrinterList &printers);
 
 private:
-    Printers &m_printers;
     SettingsStore &m_settings;
     QComboBox &m_combo;
 };

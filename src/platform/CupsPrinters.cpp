@@ -316,34 +316,81 @@ QString CupsPrinters::defaultPrinterName()
         .value_or(QString());
 }
 
+namespace {
+
+bool makeDefault(const QByteArray &name)
+{
+    DestList list;
+    cups_dest_t *chosen = cupsGetDest(name.constData(), nullptr, list.count, list.dests);
+    if (!chosen)
+        return false;
+    for (int i = 0; i < list.count; ++i)
+        list.dests[i].is_default = 0;
+    chosen->is_default = 1;
+    return cupsSetDests2(CUPS_HTTP_DEFAULT, list.count, list.dests) == 0;
+}
+
+} // namespace
+
 void CupsPrinters::SetDefaultPrinterByName(const QString &name)
 {
     if (name.isEmpty())
         return;
-    ask<bool>([name = name.toUtf8()] {
-        DestList list;
-        cups_dest_t *chosen = cupsGetDest(name.constData(), nullptr, list.count, list.dests);
-        if (!chosen)
-            return false;
-        for (int i = 0; i < list.count; ++i)
-            list.dests[i].is_default = 0;
-        chosen->is_default = 1;
-        return cupsSetDests2(CUPS_HTTP_DEFAULT, list.count, list.dests) == 0;
-    });
+    ask<bool>([name = name.toUtf8()] { return makeDefault(name); });
+}
+
+std::optional<CupsPrinters::Route> CupsPrinters::lookUpRun(const JobSettings &settings)
+{
+    // A destination not found now is looked up again at each job, which
+    // then names the cause.
+    const DestPtr dest = destination(settings.destination.toUtf8());
+    if (!dest)
+        return std::nullopt;
+    Route route = routeTo(dest.get(), settings);
+    route.paper = paperSizeOf(dest.get());
+    return route;
 }
 
 void CupsPrinters::beginRun()
 {
-    // A destination not found now is looked up again at each job, which
-    // then names the cause.
-    m_run = ask<std::optional<Route>>([settings = m_settings]() -> std::optional<Route> {
-                const DestPtr dest = destination(settings.destination.toUtf8());
-                if (!dest)
-                    return std::nullopt;
-                Route route = routeTo(dest.get(), settings);
-                route.paper = paperSizeOf(dest.get());
-                return route;
+    m_run = ask<std::optional<Route>>([settings = m_settings] {
+                return lookUpRun(settings);
             }).value_or(std::nullopt);
+}
+
+void CupsPrinters::prepareRun(const std::optional<QString> &newDefault, const QString &destination,
+                              QObject *context, std::function<void()> ready)
+{
+    setDestination(destination);
+    m_service->callLater<std::optional<Route>>(
+        m_answerLimit, context,
+        [name = newDefault.value_or(QString()).toUtf8(),
+         settings = m_settings](const ServiceThread::GivenUp &) {
+            if (!name.isEmpty())
+                makeDefault(name);
+            return lookUpRun(settings);
+        },
+        [this, ready = std::move(ready)](std::optional<std::optional<Route>> run,
+                                         std::exception_ptr) {
+            m_run = run.value_or(std::nullopt);
+            ready();
+        });
+}
+
+void CupsPrinters::listPrinters(QObject *context, std::function<void(const PrinterList &)> done)
+{
+    m_service->callLater<PrinterList>(
+        m_answerLimit, context,
+        [](const ServiceThread::GivenUp &) {
+            PrinterList list;
+            const DestPtr dest = destination(QByteArray());
+            list.defaultName = dest ? QString::fromUtf8(dest->name) : QString();
+            list.names = installedPrinters();
+            return list;
+        },
+        [done = std::move(done)](std::optional<PrinterList> list, std::exception_ptr) {
+            done(list.value_or(PrinterList()));
+        });
 }
 
 void CupsPrinters::endRun()

@@ -51,9 +51,6 @@ public:
         QPageSize paper;
     };
 
-    // The job's state as the print service tells it: "pending", "held",
-    // "processing", "stopped", "canceled", "aborted" or "completed"; ""
-    // when it does not know the job or cannot be asked.
     // The states ("pending" ... "completed") of the jobs, asked without
     // waiting; done gets them, with no state for a job the service does not
     // name, and none at all when it did not answer in time.
@@ -74,6 +71,9 @@ public:
     void submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
                    JobAnswer done) override;
     void checkDestination(const QString &printer, QObject *context, CheckAnswer done) override;
+    void listPrinters(QObject *context, std::function<void(const PrinterList &)> done) override;
+    void prepareRun(const std::optional<QString> &newDefault, const QString &destination,
+                    QObject *context, std::function<void()> ready) override;
 
     // The paper a media name stands for ("A5", "Letter", "iso_a4_210x297mm");
     // nothing for a name the library does not know. Asks no scheduler.
@@ -90,6 +90,8 @@ public:
     static QByteArray jobTitle(const QString &title);
 
 private:
+    // What stays the same for a run to the destination; nothing when it is not found.
+    static std::optional<Route> lookUpRun(const JobSettings &settings);
     // Submitting the job on the service thread; told through its flag when given up.
     std::function<int(const std::atomic<bool> &givenUp)> jobSubmission(const QByteArray &pdf,
                                                                        const QString &title);

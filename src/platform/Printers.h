@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // The printing system as the program needs it: the installed printers, the
 // user's default printer, and delivery of a finished PDF to a destination.
@@ -35,6 +36,37 @@ public:
     // Whether the print service knows the printer or class; false when it
     // cannot be asked.
     virtual bool destinationExists(const QString &name) = 0;
+
+    // The installed printers and the default's name, asked without waiting;
+    // done gets them, not at all once context is gone.
+    struct PrinterList
+    {
+        QStringList names;
+        QString defaultName;
+    };
+    virtual void listPrinters(QObject *context, std::function<void(const PrinterList &)> done)
+    {
+        Q_UNUSED(context);
+        PrinterList list;
+        list.defaultName = defaultPrinterName();
+        list.names = printerNames();
+        done(list);
+    }
+
+    // Makes a printer the default when one is given, sets the destination
+    // and looks up what a run needs, as SetDefaultPrinterByName(),
+    // setDestination() and beginRun() do, without waiting; ready is called
+    // once that is done, not at all once context is gone.
+    virtual void prepareRun(const std::optional<QString> &newDefault, const QString &destination,
+                            QObject *context, std::function<void()> ready)
+    {
+        Q_UNUSED(context);
+        if (newDefault)
+            SetDefaultPrinterByName(*newDefault);
+        setDestination(destination);
+        beginRun();
+        ready();
+    }
 
     // What a run to the printer ("" for the user's default) would find:
     // whether the service answers and has printers, whether it knows the

@@ -56,11 +56,17 @@ void PrintSession::start(Run run)
     m_attempted = 0;
     m_sent = 0;
     ++m_generation;
-    if (m_run.printing) {
-        m_printers.setDestination(m_run.printer);
-        m_printers.beginRun();
+    if (!m_run.printing) {
+        QTimer::singleShot(0, this, [this, generation = m_generation] { resume(generation); });
+        return;
     }
-    QTimer::singleShot(0, this, [this, generation = m_generation] { resume(generation); });
+    // The destination and what stays the same for the run are looked up once,
+    // without waiting; the first entry starts then.
+    m_printers.prepareRun(
+        m_run.makePrinterDefault ? std::optional<QString>(m_run.printer) : std::nullopt,
+        m_run.printer, this, [this, generation = m_generation] {
+            QTimer::singleShot(0, this, [this, generation] { resume(generation); });
+        });
 }
 
 void PrintSession::stop()

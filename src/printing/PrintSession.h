@@ -41,6 +41,8 @@ public:
         QList<int> positions;
         // A printer or a class; "" for the user's default.
         QString printer;
+        // Made the user's default before the run, as the window does.
+        bool makePrinterDefault = false;
         // Without printing the documents are only rendered.
         bool printing = true;
         // An entry whose document did not load is not printed.
