@@ -245,12 +245,6 @@ void PrintSession::finish()
 {
     if (!m_running)
         return;
-    m_pauseTimer.stop();
-    m_rendering = false;
-    m_engine.releasePage();
-    if (m_run.printing)
-        m_printers.endRun();
-    m_running = false;
-    ++m_generation;
+    cancel();
     emit finished();
 }
