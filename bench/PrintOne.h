@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/AppError.h"
-#include "platform/Printers.h"
+#include "platform/CupsPrinters.h"
 #include "printing/DocumentPrinter.h"
 
 #include <QEventLoop>
@@ -22,10 +21,27 @@ inline DocumentOutcome printOne(DocumentPrinter &engine, Printers &printers, con
     DocumentOutcome outcome = rendered.outcome;
     if (rendered.pdf.isEmpty())
         return outcome;
-    try {
-        outcome.jobId = printers.printPdf(rendered.pdf, entry);
-    } catch (const AppError &error) {
-        outcome.jobProblem = error.description();
-    }
+    printers.submitPdf(rendered.pdf, entry, &loop, [&](int jobId, const QString &problem) {
+        outcome.jobId = jobId;
+        outcome.jobProblem = problem;
+        loop.quit();
+    });
+    loop.exec();
     return outcome;
+}
+
+// Makes the queue the user's default and starts a run to it, as the window
+// does; false when the print service does not know it.
+inline bool startRunTo(CupsPrinters &printers, const QString &queue)
+{
+    QEventLoop loop;
+    bool known = false;
+    printers.prepareRun(queue, queue, &loop, [&] {
+        printers.checkDestination(queue, &loop, [&](const Printers::DestinationCheck &check) {
+            known = check.exists;
+            loop.quit();
+        });
+    });
+    loop.exec();
+    return known;
 }

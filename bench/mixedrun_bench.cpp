@@ -73,8 +73,7 @@ int main(int argc, char *argv[])
         entries << server.url(path);
 
     CupsPrinters printers;
-    printers.SetDefaultPrinterByName(queue);
-    if (printers.defaultPrinterName() != queue) {
+    if (!startRunTo(printers, queue)) {
         std::fprintf(stderr, "queue %s is not known to CUPS\n", qPrintable(queue));
         return 1;
     }

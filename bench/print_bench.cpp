@@ -140,8 +140,7 @@ int main(int argc, char *argv[])
     writeDocuments(documents, count);
 
     CupsPrinters printers;
-    printers.SetDefaultPrinterByName(queue);
-    if (printers.defaultPrinterName() != queue) {
+    if (!startRunTo(printers, queue)) {
         std::fprintf(stderr, "queue %s is not known to CUPS\n", qPrintable(queue));
         return 1;
     }

@@ -13,9 +13,44 @@
 
 namespace {
 
+// How long a connection to the scheduler may take to open.
+constexpr int ConnectLimitMs = 5000;
+
+// A connection of the service thread's own to the scheduler the user's
+// client configuration names, for one call: every wait on it is broken off
+// within a second once the program ends, so the thread can be joined.
+class SchedulerConnection
+{
+public:
+    explicit SchedulerConnection(const ServiceThread::Call &call) : m_call(call)
+    {
+        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              ConnectLimitMs, nullptr);
+        if (m_http)
+            httpSetTimeout(m_http, 1.0, &SchedulerConnection::keepWaiting, this);
+    }
+    ~SchedulerConnection() { httpClose(m_http); }
+    SchedulerConnection(const SchedulerConnection &) = delete;
+    SchedulerConnection &operator=(const SchedulerConnection &) = delete;
+
+    // Null when the scheduler cannot be reached; never handed to a CUPS
+    // call then, which would open a connection without a bound of its own.
+    http_t *http() const { return m_http; }
+    const ServiceThread::Call &call() const { return m_call; }
+
+private:
+    static int keepWaiting(http_t *, void *data)
+    {
+        return static_cast<SchedulerConnection *>(data)->m_call.ending() ? 0 : 1;
+    }
+
+    const ServiceThread::Call &m_call;
+    http_t *m_http = nullptr;
+};
+
 struct DestList
 {
-    DestList() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests); }
+    explicit DestList(http_t *http) { count = cupsGetDests2(http, &dests); }
     ~DestList() { cupsFreeDests(count, dests); }
     DestList(const DestList &) = delete;
     DestList &operator=(const DestList &) = delete;
@@ -33,15 +68,21 @@ using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
 // The named destination (a printer or a class, "NAME/INSTANCE" for one of
 // the user's lpoptions instances) with the user's saved options for it; the
 // user's default for an empty name.
-DestPtr destination(const QByteArray &name)
+DestPtr destination(http_t *http, const QByteArray &name)
 {
     if (name.isEmpty())
-        return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
+        return DestPtr(cupsGetNamedDest(http, nullptr, nullptr));
     const qsizetype slash = name.indexOf('/');
     const QByteArray printer = slash < 0 ? name : name.left(slash);
     const QByteArray instance = slash < 0 ? QByteArray() : name.mid(slash + 1);
-    return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.constData(),
+    return DestPtr(cupsGetNamedDest(http, printer.constData(),
                                     instance.isEmpty() ? nullptr : instance.constData()));
+}
+
+QString defaultName(http_t *http)
+{
+    const DestPtr dest = destination(http, QByteArray());
+    return dest ? QString::fromUtf8(dest->name) : QString();
 }
 
 bool serviceUnreachable()
@@ -49,19 +90,14 @@ bool serviceUnreachable()
     return cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
 }
 
-// Whether the scheduler takes a connection at all; a missing destination
-// does not tell the two causes apart by itself.
-bool schedulerTakesConnections()
-{
-    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                5000, nullptr);
-    httpClose(http);
-    return http != nullptr;
-}
-
 QString printerGone(const QString &name)
 {
     return QStringLiteral("The printer %1 is not available.").arg(name);
+}
+
+[[noreturn]] void raiseUnreachable()
+{
+    throw AppError(AppError::PrinterError, QStringLiteral("The print service cannot be reached"));
 }
 
 // Names the cause of the last failed CUPS call, for the error report.
@@ -69,8 +105,7 @@ QString printerGone(const QString &name)
 {
     switch (cupsLastError()) {
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-        throw AppError(AppError::PrinterError,
-                       QStringLiteral("The print service cannot be reached"));
+        raiseUnreachable();
     case IPP_STATUS_ERROR_NOT_FOUND:
         throw AppError(AppError::PrinterError, printerGone(QString::fromUtf8(destination)));
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
@@ -88,9 +123,9 @@ QString printerGone(const QString &name)
                        .arg(double(limit.count()) / 1000.0));
 }
 
-QStringList installedPrinters()
+QStringList installedPrinters(http_t *http)
 {
-    const DestList list;
+    const DestList list(http);
     QStringList names;
     for (int i = 0; i < list.count; ++i) {
         if (!list.dests[i].instance)
@@ -115,16 +150,16 @@ std::optional<QPageSize> paperOfName(const char *media)
 }
 
 // The paper of the destination's saved "media" option, else its default.
-QPageSize paperSizeOf(cups_dest_t *dest)
+QPageSize paperSizeOf(http_t *http, cups_dest_t *dest)
 {
     // Saved media is read by its name: a raw queue tells no sizes of its own.
     if (const char *media = cupsGetOption("media", dest->num_options, dest->options)) {
         if (const auto paper = paperOfName(media))
             return *paper;
     }
-    cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    cups_dinfo_t *info = cupsCopyDestInfo(http, dest);
     cups_size_t size;
-    const bool known = info && cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size);
+    const bool known = info && cupsGetDestMediaDefault(http, dest, info, 0, &size);
     cupsFreeDestInfo(info);
     if (!known || size.width <= 0 || size.length <= 0)
         return QPageSize(QPageSize::A4);
@@ -134,14 +169,13 @@ QPageSize paperSizeOf(cups_dest_t *dest)
 
 // The destination named by the settings, looked up; raises AppError
 // naming the cause when there is none.
-DestPtr requireDestination(const CupsPrinters::JobSettings &settings)
+DestPtr requireDestination(http_t *http, const CupsPrinters::JobSettings &settings)
 {
-    DestPtr dest = destination(settings.destination.toUtf8());
+    DestPtr dest = destination(http, settings.destination.toUtf8());
     if (dest)
         return dest;
-    if (!schedulerTakesConnections())
-        throw AppError(AppError::PrinterError,
-                       QStringLiteral("The print service cannot be reached"));
+    if (serviceUnreachable())
+        raiseUnreachable();
     throw AppError(AppError::PrinterError,
                    settings.destination.isEmpty()
                        ? QStringLiteral("The printer is not available: no default printer "
@@ -165,41 +199,62 @@ CupsPrinters::Route routeTo(cups_dest_t *dest, const CupsPrinters::JobSettings &
 
 // Submits the PDF as one job. A job whose caller gave up waiting is
 // cancelled, so it never prints after the entry was reported failed.
-int submitJob(const QByteArray &pdf, const QByteArray &name, const CupsPrinters::Route &route,
-              const ServiceThread::GivenUp &givenUp)
+int submitJob(const SchedulerConnection &connection, const QByteArray &pdf, const QByteArray &name,
+              const CupsPrinters::Route &route)
 {
+    http_t *http = connection.http();
     int optionCount = 0;
     cups_option_t *options = nullptr;
     for (const auto &[optionName, value] : route.options)
         optionCount =
             cupsAddOption(optionName.constData(), value.constData(), optionCount, &options);
     const char *printer = route.destination.constData();
-    const int job =
-        cupsCreateJob(CUPS_HTTP_DEFAULT, printer, name.constData(), optionCount, options);
+    const int job = cupsCreateJob(http, printer, name.constData(), optionCount, options);
     cupsFreeOptions(optionCount, options);
     if (job == 0)
         raiseCupsError(QStringLiteral("The printer refused the job"), route.destination);
-    const auto cancelIfGivenUp = [&] {
-        if (!givenUp)
-            return false;
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, printer, job, 0);
-        return true;
-    };
-    if (cancelIfGivenUp())
+    if (connection.call().givenUp()) {
+        cupsCancelJob2(http, printer, job, 0);
         return 0;
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer, job, name.constData(), CUPS_FORMAT_PDF, 1) !=
+    }
+    if (cupsStartDocument(http, printer, job, name.constData(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE)
         raiseCupsError(QStringLiteral("The printer refused the document"), route.destination);
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) !=
-        HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, printer);
+    if (cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
+        cupsFinishDocument(http, printer);
         raiseCupsError(QStringLiteral("The document could not be sent to the printer"),
                        route.destination);
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, printer) != IPP_STATUS_OK)
+    if (cupsFinishDocument(http, printer) != IPP_STATUS_OK)
         raiseCupsError(QStringLiteral("The printer did not accept the document"),
                        route.destination);
     return job;
+}
+
+// What stays the same for a run to the destination; nothing when it is not found.
+std::optional<CupsPrinters::Route> lookUpRun(http_t *http,
+                                             const CupsPrinters::JobSettings &settings)
+{
+    // A destination not found now is looked up again at each job, which
+    // then names the cause.
+    const DestPtr dest = destination(http, settings.destination.toUtf8());
+    if (!dest)
+        return std::nullopt;
+    CupsPrinters::Route route = routeTo(dest.get(), settings);
+    route.paper = paperSizeOf(http, dest.get());
+    return route;
+}
+
+bool makeDefault(http_t *http, const QByteArray &name)
+{
+    DestList list(http);
+    cups_dest_t *chosen = cupsGetDest(name.constData(), nullptr, list.count, list.dests);
+    if (!chosen)
+        return false;
+    for (int i = 0; i < list.count; ++i)
+        list.dests[i].is_default = 0;
+    chosen->is_default = 1;
+    return cupsSetDests2(http, list.count, list.dests) == 0;
 }
 
 } // namespace
@@ -210,28 +265,19 @@ CupsPrinters::CupsPrinters(std::chrono::milliseconds answerLimit)
 
 CupsPrinters::~CupsPrinters() = default;
 
-template <typename T, typename Call> std::optional<T> CupsPrinters::ask(Call call)
-{
-    return m_service->call<T>(
-        m_answerLimit,
-        [call = std::move(call)](const ServiceThread::GivenUp &) -> T { return call(); });
-}
-
-bool CupsPrinters::destinationExists(const QString &name)
-{
-    return ask<bool>([name = name.toUtf8()] { return bool(destination(name)); }).value_or(false);
-}
-
 void CupsPrinters::askJobStates(const QList<int> &jobIds, QObject *context,
                                 std::function<void(const QHash<int, QString> &)> done)
 {
     m_service->callLater<QHash<int, QString>>(
         m_answerLimit, context,
-        [jobIds](const ServiceThread::GivenUp &) {
+        [jobIds](const ServiceThread::Call &call) {
+            QHash<int, QString> states;
+            const SchedulerConnection connection(call);
+            if (!connection.http())
+                return states;
             cups_job_t *jobs = nullptr;
             const int count =
-                cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-            QHash<int, QString> states;
+                cupsGetJobs2(connection.http(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
             for (int i = 0; i < count; ++i) {
                 if (jobIds.contains(jobs[i].id))
                     states.insert(jobs[i].id, jobStateName(jobs[i].state));
@@ -266,96 +312,31 @@ QString CupsPrinters::jobStateName(int state)
     }
 }
 
-Printers::Readiness CupsPrinters::readiness()
-{
-    const auto answer = ask<Readiness>([] {
-        if (!installedPrinters().isEmpty())
-            return Readiness::Ready;
-        return serviceUnreachable() ? Readiness::ServiceUnreachable : Readiness::NoPrinter;
-    });
-    return answer.value_or(Readiness::ServiceUnreachable);
-}
-
 void CupsPrinters::checkDestination(const QString &printer, QObject *context, CheckAnswer done)
 {
     m_service->callLater<DestinationCheck>(
         m_answerLimit, context,
-        [name = printer.toUtf8()](const ServiceThread::GivenUp &) {
+        [name = printer.toUtf8()](const ServiceThread::Call &call) {
             DestinationCheck check;
-            if (installedPrinters().isEmpty()) {
+            const SchedulerConnection connection(call);
+            if (!connection.http())
+                return check;
+            if (installedPrinters(connection.http()).isEmpty()) {
                 check.readiness =
                     serviceUnreachable() ? Readiness::ServiceUnreachable : Readiness::NoPrinter;
                 return check;
             }
             check.readiness = Readiness::Ready;
-            if (name.isEmpty()) {
-                const DestPtr dest = destination(QByteArray());
-                check.defaultName = dest ? QString::fromUtf8(dest->name) : QString();
-            } else {
-                check.exists = bool(destination(name));
-            }
+            if (name.isEmpty())
+                check.defaultName = defaultName(connection.http());
+            else
+                check.exists = bool(destination(connection.http(), name));
             return check;
         },
         [done = std::move(done)](std::optional<DestinationCheck> check, std::exception_ptr) {
             // No answer in time: the service cannot be reached.
             done(check.value_or(DestinationCheck()));
         });
-}
-
-QStringList CupsPrinters::printerNames()
-{
-    return ask<QStringList>(installedPrinters).value_or(QStringList());
-}
-
-QString CupsPrinters::defaultPrinterName()
-{
-    return ask<QString>([] {
-               const DestPtr dest = destination(QByteArray());
-               return dest ? QString::fromUtf8(dest->name) : QString();
-           })
-        .value_or(QString());
-}
-
-namespace {
-
-bool makeDefault(const QByteArray &name)
-{
-    DestList list;
-    cups_dest_t *chosen = cupsGetDest(name.constData(), nullptr, list.count, list.dests);
-    if (!chosen)
-        return false;
-    for (int i = 0; i < list.count; ++i)
-        list.dests[i].is_default = 0;
-    chosen->is_default = 1;
-    return cupsSetDests2(CUPS_HTTP_DEFAULT, list.count, list.dests) == 0;
-}
-
-} // namespace
-
-void CupsPrinters::SetDefaultPrinterByName(const QString &name)
-{
-    if (name.isEmpty())
-        return;
-    ask<bool>([name = name.toUtf8()] { return makeDefault(name); });
-}
-
-std::optional<CupsPrinters::Route> CupsPrinters::lookUpRun(const JobSettings &settings)
-{
-    // A destination not found now is looked up again at each job, which
-    // then names the cause.
-    const DestPtr dest = destination(settings.destination.toUtf8());
-    if (!dest)
-        return std::nullopt;
-    Route route = routeTo(dest.get(), settings);
-    route.paper = paperSizeOf(dest.get());
-    return route;
-}
-
-void CupsPrinters::beginRun()
-{
-    m_run = ask<std::optional<Route>>([settings = m_settings] {
-                return lookUpRun(settings);
-            }).value_or(std::nullopt);
 }
 
 void CupsPrinters::prepareRun(const std::optional<QString> &newDefault, const QString &destination,
@@ -365,10 +346,13 @@ void CupsPrinters::prepareRun(const std::optional<QString> &newDefault, const QS
     m_service->callLater<std::optional<Route>>(
         m_answerLimit, context,
         [name = newDefault.value_or(QString()).toUtf8(),
-         settings = m_settings](const ServiceThread::GivenUp &) {
+         settings = m_settings](const ServiceThread::Call &call) -> std::optional<Route> {
+            const SchedulerConnection connection(call);
+            if (!connection.http())
+                return std::nullopt;
             if (!name.isEmpty())
-                makeDefault(name);
-            return lookUpRun(settings);
+                makeDefault(connection.http(), name);
+            return lookUpRun(connection.http(), settings);
         },
         [this, ready = std::move(ready)](std::optional<std::optional<Route>> run,
                                          std::exception_ptr) {
@@ -381,11 +365,13 @@ void CupsPrinters::listPrinters(QObject *context, std::function<void(const Print
 {
     m_service->callLater<PrinterList>(
         m_answerLimit, context,
-        [](const ServiceThread::GivenUp &) {
+        [](const ServiceThread::Call &call) {
             PrinterList list;
-            const DestPtr dest = destination(QByteArray());
-            list.defaultName = dest ? QString::fromUtf8(dest->name) : QString();
-            list.names = installedPrinters();
+            const SchedulerConnection connection(call);
+            if (!connection.http())
+                return list;
+            list.defaultName = defaultName(connection.http());
+            list.names = installedPrinters(connection.http());
             return list;
         },
         [done = std::move(done)](std::optional<PrinterList> list, std::exception_ptr) {
@@ -441,11 +427,7 @@ QPageSize CupsPrinters::defaultPaperSize()
         return *m_paper;
     if (m_run)
         return m_run->paper;
-    return ask<QPageSize>([name = m_settings.destination.toUtf8()] {
-               const DestPtr dest = destination(name);
-               return dest ? paperSizeOf(dest.get()) : QPageSize(QPageSize::A4);
-           })
-        .value_or(QPageSize(QPageSize::A4));
+    return QPageSize(QPageSize::A4);
 }
 
 QByteArray CupsPrinters::jobTitle(const QString &title)
@@ -460,48 +442,40 @@ QByteArray CupsPrinters::jobTitle(const QString &title)
     return bytes;
 }
 
-std::function<int(const std::atomic<bool> &)> CupsPrinters::jobSubmission(const QByteArray &pdf,
-                                                                          const QString &title)
-{
-    return [pdf, name = jobTitle(title), settings = m_settings,
-            run = m_run](const ServiceThread::GivenUp &givenUp) {
-        if (!run) {
-            const DestPtr dest = requireDestination(settings);
-            return submitJob(pdf, name, routeTo(dest.get(), settings), givenUp);
-        }
-        try {
-            return submitJob(pdf, name, *run, givenUp);
-        } catch (const AppError &) {
-            // A queue deleted during the run is not always named as such.
-            if (!settings.destination.isEmpty() && !destination(settings.destination.toUtf8()))
-                throw AppError(AppError::PrinterError, printerGone(settings.destination));
-            throw;
-        }
-    };
-}
-
-int CupsPrinters::printPdf(const QByteArray &pdf, const QString &title)
-{
-    const auto job = m_service->call<int>(m_answerLimit, jobSubmission(pdf, title));
-    if (!job)
-        raiseNoAnswer(m_answerLimit);
-    return *job;
-}
-
 void CupsPrinters::submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
                              JobAnswer done)
 {
-    m_service->callLater<int>(m_answerLimit, context, jobSubmission(pdf, title),
-                              [done = std::move(done), limit = m_answerLimit](
-                                  std::optional<int> job, std::exception_ptr error) {
-                                  try {
-                                      if (error)
-                                          std::rethrow_exception(error);
-                                      if (!job)
-                                          raiseNoAnswer(limit);
-                                      done(*job, QString());
-                                  } catch (const AppError &problem) {
-                                      done(0, problem.description());
-                                  }
-                              });
+    m_service->callLater<int>(
+        m_answerLimit, context,
+        [pdf, name = jobTitle(title), settings = m_settings,
+         run = m_run](const ServiceThread::Call &call) {
+            const SchedulerConnection connection(call);
+            if (!connection.http())
+                raiseUnreachable();
+            if (!run) {
+                const DestPtr dest = requireDestination(connection.http(), settings);
+                return submitJob(connection, pdf, name, routeTo(dest.get(), settings));
+            }
+            try {
+                return submitJob(connection, pdf, name, *run);
+            } catch (const AppError &) {
+                // A queue deleted during the run is not always named as such.
+                if (!settings.destination.isEmpty() &&
+                    !destination(connection.http(), settings.destination.toUtf8()))
+                    throw AppError(AppError::PrinterError, printerGone(settings.destination));
+                throw;
+            }
+        },
+        [done = std::move(done), limit = m_answerLimit](std::optional<int> job,
+                                                        std::exception_ptr error) {
+            try {
+                if (error)
+                    std::rethrow_exception(error);
+                if (!job)
+                    raiseNoAnswer(limit);
+                done(*job, QString());
+            } catch (const AppError &problem) {
+                done(0, problem.description());
+            }
+        });
 }

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QList>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -58,22 +57,17 @@ public:
                       std::function<void(const QHash<int, QString> &states)> done);
     static QString jobStateName(int state);
 
-    Readiness readiness() override;
-    bool destinationExists(const QString &name) override;
-    void setDestination(const QString &name) override { m_settings.destination = name; }
-    QStringList printerNames() override;
-    QString defaultPrinterName() override;
-    void SetDefaultPrinterByName(const QString &name) override;
-    void beginRun() override;
-    void endRun() override;
-    QPageSize defaultPaperSize() override;
-    int printPdf(const QByteArray &pdf, const QString &title) override;
-    void submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
-                   JobAnswer done) override;
-    void checkDestination(const QString &printer, QObject *context, CheckAnswer done) override;
+    // Where the jobs go from now on: the named printer or class, or the
+    // user's default for "".
+    void setDestination(const QString &name) { m_settings.destination = name; }
     void listPrinters(QObject *context, std::function<void(const PrinterList &)> done) override;
+    void checkDestination(const QString &printer, QObject *context, CheckAnswer done) override;
     void prepareRun(const std::optional<QString> &newDefault, const QString &destination,
                     QObject *context, std::function<void()> ready) override;
+    void endRun() override;
+    QPageSize defaultPaperSize() override;
+    void submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
+                   JobAnswer done) override;
 
     // The paper a media name stands for ("A5", "Letter", "iso_a4_210x297mm");
     // nothing for a name the library does not know. Asks no scheduler.
@@ -90,14 +84,6 @@ public:
     static QByteArray jobTitle(const QString &title);
 
 private:
-    // What stays the same for a run to the destination; nothing when it is not found.
-    static std::optional<Route> lookUpRun(const JobSettings &settings);
-    // Submitting the job on the service thread; told through its flag when given up.
-    std::function<int(const std::atomic<bool> &givenUp)> jobSubmission(const QByteArray &pdf,
-                                                                       const QString &title);
-    // The call's answer, or nothing when the scheduler did not answer in time.
-    template <typename T, typename Call> std::optional<T> ask(Call call);
-
     std::chrono::milliseconds m_answerLimit;
     std::unique_ptr<ServiceThread> m_service;
     JobSettings m_settings;

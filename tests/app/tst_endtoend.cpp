@@ -72,6 +72,15 @@ static QString jobAttribute(int jobId, const char *name)
     return QString::fromUtf8(value);
 }
 
+// The user's default printer as the print service names it now.
+static QString userDefaultPrinter()
+{
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    const QString name = dest ? QString::fromUtf8(dest->name) : QString();
+    cupsFreeDests(dest ? 1 : 0, dest);
+    return name;
+}
+
 static QByteArray fileContent(const QString &path)
 {
     QFile file(path);
@@ -164,7 +173,7 @@ void TestEndToEnd::printRunDeliversOneJobPerEntryToTheChosenQueue()
         if (!markers.at(i).isEmpty())
             QVERIFY2(text.contains("Grüße aus Quillmoor"), qPrintable(text));
     }
-    QCOMPARE(printers.defaultPrinterName(), m_queueB);
+    QCOMPARE(userDefaultPrinter(), m_queueB);
 }
 
 void TestEndToEnd::savedOptionsGoWithEveryJob()
@@ -245,7 +254,11 @@ void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone()
     for (const QString &entry : std::as_const(entries))
         control<PrintListView>(test.form(), "printList")->entries().appendEntry(entry);
     // Printed once, so that the queue is the user's default when it goes.
-    printers.SetDefaultPrinterByName(queue);
+    bool madeDefault = false;
+    QObject context;
+    printers.prepareRun(queue, queue, &context, [&] { madeDefault = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(madeDefault, 15000);
+    printers.endRun();
     QVERIFY(fault == "reject" ? administer("cupsreject", {queue}) : lpadmin({"-x", queue}));
 
     test.startPrinting();

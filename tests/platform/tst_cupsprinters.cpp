@@ -1,10 +1,10 @@
-#include "core/AppError.h"
 #include "platform/CupsPrinters.h"
 
 #include "support/CaptureQueues.h"
 #include "support/PrivateScheduler.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,22 +39,59 @@ void TestCupsPrinters::initTestCase()
     qunsetenv("LPDEST");
 }
 
+// Asks the printers one question after another and keeps their answers.
+struct Answers
+{
+    explicit Answers(CupsPrinters &printers) : printers(printers) {}
+
+    void listPrinters()
+    {
+        printers.listPrinters(&context,
+                              [this](const Printers::PrinterList &answer) { list = answer; });
+    }
+    void checkDestination(const QString &printer)
+    {
+        printers.checkDestination(
+            printer, &context,
+            [this](const Printers::DestinationCheck &answer) { check = answer; });
+    }
+    void prepareRun(const std::optional<QString> &newDefault, const QString &destination)
+    {
+        printers.prepareRun(newDefault, destination, &context, [this] { ready = true; });
+    }
+    void submitPdf(const QByteArray &pdf, const QString &title)
+    {
+        printers.submitPdf(pdf, title, &context, [this, title](int jobId, const QString &problem) {
+            jobs.insert(title, std::make_pair(jobId, problem));
+        });
+    }
+
+    CupsPrinters &printers;
+    QObject context;
+    std::optional<Printers::PrinterList> list;
+    std::optional<Printers::DestinationCheck> check;
+    bool ready = false;
+    QHash<QString, std::pair<int, QString>> jobs;
+};
+
 void TestCupsPrinters::withoutSchedulerThereIsNoPrinter()
 {
     CupsPrinters printers;
-    QVERIFY(printers.printerNames().isEmpty());
-    QCOMPARE(printers.defaultPrinterName(), QString());
-    printers.SetDefaultPrinterByName("nowhere"); // silent
-    printers.SetDefaultPrinterByName(QString());
+    Answers answers(printers);
+    answers.listPrinters();
+    answers.checkDestination(QString());
+    answers.prepareRun(QStringLiteral("nowhere"), QString()); // silent
+    answers.submitPdf("%PDF-1.4", "title");
+    QTRY_COMPARE_WITH_TIMEOUT(answers.jobs.size(), 1, 15000);
+    QVERIFY(answers.list && answers.list->names.isEmpty());
+    QCOMPARE(answers.list->defaultName, QString());
+    QVERIFY(answers.check);
+    QCOMPARE(answers.check->readiness, Printers::Readiness::ServiceUnreachable);
+    QVERIFY(answers.ready);
     QCOMPARE(printers.defaultPaperSize().id(), QPageSize::A4);
-    QCOMPARE(printers.readiness(), Printers::Readiness::ServiceUnreachable);
-    try {
-        printers.printPdf("%PDF-1.4", "title");
-        QFAIL("no error raised");
-    } catch (const AppError &error) {
-        QCOMPARE(error.number(), int(AppError::PrinterError));
-        QCOMPARE(error.description(), QStringLiteral("The print service cannot be reached"));
-    }
+    QCOMPARE(answers.jobs.value("title").first, 0);
+    QCOMPARE(answers.jobs.value("title").second,
+             QStringLiteral("The print service cannot be reached"));
 }
 
 void TestCupsPrinters::hungSchedulerIsGivenUpAtTheLimit()
@@ -64,16 +101,20 @@ void TestCupsPrinters::hungSchedulerIsGivenUpAtTheLimit()
     QVERIFY(hung.listen(QHostAddress::LocalHost));
     const QByteArray oldServer = qgetenv("CUPS_SERVER");
     qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(hung.serverPort()));
-    CupsPrinters printers(std::chrono::milliseconds(1000));
-    QCOMPARE(printers.readiness(), Printers::Readiness::ServiceUnreachable);
-    QVERIFY(printers.printerNames().isEmpty());
-    QCOMPARE(printers.defaultPaperSize().id(), QPageSize::A4);
-    try {
-        printers.printPdf("%PDF-1.4", "title");
-        QFAIL("no error raised");
-    } catch (const AppError &error) {
-        QCOMPARE(error.description(),
+    {
+        CupsPrinters printers(std::chrono::milliseconds(1000));
+        Answers answers(printers);
+        answers.checkDestination(QString());
+        answers.listPrinters();
+        answers.submitPdf("%PDF-1.4", "title");
+        QVERIFY(!answers.check); // asked; the answer comes at the limit
+        QTRY_COMPARE_WITH_TIMEOUT(answers.jobs.size(), 1, 15000);
+        QCOMPARE(answers.check->readiness, Printers::Readiness::ServiceUnreachable);
+        QVERIFY(answers.list && answers.list->names.isEmpty());
+        QCOMPARE(answers.jobs.value("title").first, 0);
+        QCOMPARE(answers.jobs.value("title").second,
                  QStringLiteral("The print service did not answer within 1 seconds"));
+        // Ending here breaks off the call still waiting for the scheduler.
     }
     qputenv("CUPS_SERVER", oldServer);
 }
@@ -94,29 +135,26 @@ void TestCupsPrinters::jobGivenUpNeverPrints()
     const QByteArray pdf = pdfFile.readAll();
     {
         CupsPrinters printers(std::chrono::milliseconds(1500));
-        printers.setDestination(queue);
-        printers.beginRun();
-        // The service stalls: both jobs are given up at their limit, the one
-        // handed over without waiting as well.
+        Answers answers(printers);
+        answers.prepareRun(std::nullopt, queue);
+        QTRY_VERIFY_WITH_TIMEOUT(answers.ready, 15000);
+        // The service stalls: both jobs are given up at their limit.
         scheduler.pause();
-        try {
-            printers.printPdf(pdf, "first");
-            QFAIL("a job was reported sent to a stalled service");
-        } catch (const AppError &error) {
-            QVERIFY(error.description().contains("did not answer"));
+        answers.submitPdf(pdf, "first");
+        answers.submitPdf(pdf, "second");
+        QVERIFY(answers.jobs.isEmpty()); // handed over; the answers come later
+        QTRY_COMPARE_WITH_TIMEOUT(answers.jobs.size(), 2, 15000);
+        for (const QString &title : {QStringLiteral("first"), QStringLiteral("second")}) {
+            QCOMPARE(answers.jobs.value(title).first, 0);
+            QVERIFY2(answers.jobs.value(title).second.contains("did not answer"),
+                     qPrintable(answers.jobs.value(title).second));
         }
-        std::optional<std::pair<int, QString>> answer;
-        QObject context;
-        printers.submitPdf(pdf, "second", &context, [&](int jobId, const QString &problem) {
-            answer = std::make_pair(jobId, problem);
-        });
-        QVERIFY(!answer); // handed over; the answer comes later
-        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 15000);
-        QCOMPARE(answer->first, 0);
-        QVERIFY2(answer->second.contains("did not answer"), qPrintable(answer->second));
         scheduler.resume();
         // The next job is accepted, and is the only one that prints.
-        QVERIFY(printers.printPdf(pdf, "third") > 0);
+        answers.submitPdf(pdf, "third");
+        QTRY_VERIFY_WITH_TIMEOUT(answers.jobs.contains("third"), 15000);
+        QVERIFY2(answers.jobs.value("third").first > 0,
+                 qPrintable(answers.jobs.value("third").second));
         printers.endRun();
     }
     qputenv("CUPS_SERVER", oldServer);

@@ -1,4 +1,3 @@
-#include "core/AppError.h"
 #include "printing/DocumentPrinter.h"
 #include "printing/HiddenWebPage.h"
 #include "support/PdfText.h"
@@ -44,11 +43,16 @@ static DocumentOutcome printEntry(DocumentPrinter &engine, Printers &printers, c
     DocumentOutcome outcome = rendered.outcome;
     if (rendered.pdf.isEmpty())
         return outcome;
-    try {
-        outcome.jobId = printers.printPdf(rendered.pdf, entry);
-    } catch (const AppError &error) {
-        outcome.jobProblem = error.description();
-    }
+    QEventLoop loop;
+    bool answered = false;
+    printers.submitPdf(rendered.pdf, entry, &loop, [&](int jobId, const QString &problem) {
+        outcome.jobId = jobId;
+        outcome.jobProblem = problem;
+        answered = true;
+        loop.quit();
+    });
+    if (!answered)
+        loop.exec();
     return outcome;
 }
 
@@ -582,19 +586,19 @@ void TestDocumentPrinter::releasedPageLeavesNoRenderer()
 void TestDocumentPrinter::entriesInFlightArePrintedInListOrder_data()
 {
     QTest::addColumn<int>("pages");
-    QTest::addColumn<int>("paperAnswerMs");
+    QTest::addColumn<int>("jobAnswerMs");
     QTest::addColumn<bool>("thirdLoadsEarly");
     QTest::newRow("one page: one after the other") << 1 << 0 << false;
     QTest::newRow("two pages in flight") << 2 << 0 << true;
     QTest::newRow("three pages in flight") << 3 << 0 << true;
-    // Answers of other pages come in while the printer is asked.
-    QTest::newRow("two pages, paper asked each time") << 2 << 30 << true;
+    // Answers of other pages come in while a job is handed over.
+    QTest::newRow("two pages, jobs answered late") << 2 << 30 << true;
 }
 
 void TestDocumentPrinter::entriesInFlightArePrintedInListOrder()
 {
     QFETCH(int, pages);
-    QFETCH(int, paperAnswerMs);
+    QFETCH(int, jobAnswerMs);
     QFETCH(bool, thirdLoadsEarly);
     TestWebServer server;
     server.route("/first.html", TestWebServer::page("<h1>FIRSTDOC</h1>"));
@@ -609,7 +613,7 @@ void TestDocumentPrinter::entriesInFlightArePrintedInListOrder()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    printers.paperAnswerMs = paperAnswerMs;
+    printers.jobAnswerMs = jobAnswerMs;
     QList<QByteArray> requestedBySlowJob;
     printers.onJob = [&](const QString &title) {
         if (title == entries.at(1))

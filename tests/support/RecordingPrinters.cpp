@@ -1,53 +1,82 @@
 #include "support/RecordingPrinters.h"
 
-#include "core/AppError.h"
-
-#include <QEventLoop>
 #include <QTimer>
 
-void RecordingPrinters::SetDefaultPrinterByName(const QString &name)
+void RecordingPrinters::listPrinters(QObject *context,
+                                     std::function<void(const PrinterList &)> done)
 {
-    defaultSwitches.append(name);
-    events.append(QStringLiteral("default:") + name);
-    if (names.contains(name))
-        defaultName = name;
-}
-
-void RecordingPrinters::setDestination(const QString &name)
-{
-    destination = name;
-    events.append(QStringLiteral("destination:") + name);
-}
-
-QPageSize RecordingPrinters::defaultPaperSize()
-{
-    if (paperAnswerMs > 0) {
-        QEventLoop loop;
-        QTimer::singleShot(paperAnswerMs, &loop, &QEventLoop::quit);
-        loop.exec();
+    Q_UNUSED(context);
+    if (unreachable) {
+        done(PrinterList());
+        return;
     }
-    return QPageSize(QPageSize::A4);
+    done({names, defaultName});
 }
 
-Printers::Readiness RecordingPrinters::readiness()
+void RecordingPrinters::checkDestination(const QString &printer, QObject *context, CheckAnswer done)
+{
+    Q_UNUSED(context);
+    DestinationCheck check;
+    check.readiness = readiness();
+    if (check.readiness == Readiness::Ready) {
+        if (printer.isEmpty())
+            check.defaultName = defaultName;
+        else
+            check.exists = names.contains(printer);
+    }
+    done(check);
+}
+
+void RecordingPrinters::prepareRun(const std::optional<QString> &newDefault,
+                                   const QString &destination, QObject *context,
+                                   std::function<void()> ready)
+{
+    Q_UNUSED(context);
+    if (newDefault) {
+        defaultSwitches.append(*newDefault);
+        events.append(QStringLiteral("default:") + *newDefault);
+        if (names.contains(*newDefault))
+            defaultName = *newDefault;
+    }
+    this->destination = destination;
+    events.append(QStringLiteral("destination:") + destination);
+    events.append(QStringLiteral("run:begin"));
+    ready();
+}
+
+void RecordingPrinters::submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
+                                  JobAnswer done)
+{
+    if (jobAnswerMs <= 0) {
+        const auto [jobId, problem] = record(pdf, title);
+        done(jobId, problem);
+        return;
+    }
+    QTimer::singleShot(jobAnswerMs, context, [this, pdf, title, done = std::move(done)] {
+        const auto [jobId, problem] = record(pdf, title);
+        done(jobId, problem);
+    });
+}
+
+Printers::Readiness RecordingPrinters::readiness() const
 {
     if (unreachable)
         return Readiness::ServiceUnreachable;
     return names.isEmpty() ? Readiness::NoPrinter : Readiness::Ready;
 }
 
-int RecordingPrinters::printPdf(const QByteArray &pdf, const QString &title)
+std::pair<int, QString> RecordingPrinters::record(const QByteArray &pdf, const QString &title)
 {
     events.append(QStringLiteral("job:") + title);
     if (onJob)
         onJob(title);
     if (refuseJobs)
-        throw AppError(482, QStringLiteral("The printer is not accepting jobs"));
+        return {0, QStringLiteral("The printer is not accepting jobs")};
     if (!destination.isEmpty() && !names.contains(destination))
-        throw AppError(482, QStringLiteral("The printer %1 is not available.").arg(destination));
+        return {0, QStringLiteral("The printer %1 is not available.").arg(destination)};
     const QString printer = destination.isEmpty() ? defaultName : destination;
     if (printer.isEmpty())
-        throw AppError(482, QStringLiteral("The printer is not available"));
+        return {0, QStringLiteral("The printer is not available")};
     jobs.append({printer, title, pdf});
-    return int(jobs.size());
+    return {int(jobs.size()), QString()};
 }

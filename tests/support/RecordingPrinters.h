@@ -6,7 +6,9 @@
 #include <functional>
 
 // A printing system that keeps every job instead of printing it, and can
-// be told to refuse jobs as a missing printer would.
+// be told to refuse jobs as a missing printer would. It answers at once,
+// or after jobAnswerMs from the event loop, as a print service asked off
+// the application's thread does.
 class RecordingPrinters : public Printers
 {
 public:
@@ -17,32 +19,34 @@ public:
         QByteArray pdf;
     };
 
-    Readiness readiness() override;
-    QStringList printerNames() override { return names; }
-    QString defaultPrinterName() override { return defaultName; }
-    bool destinationExists(const QString &name) override { return names.contains(name); }
-    void setDestination(const QString &name) override;
-    void SetDefaultPrinterByName(const QString &name) override;
-    void beginRun() override { events.append(QStringLiteral("run:begin")); }
+    void listPrinters(QObject *context, std::function<void(const PrinterList &)> done) override;
+    void checkDestination(const QString &printer, QObject *context, CheckAnswer done) override;
+    void prepareRun(const std::optional<QString> &newDefault, const QString &destination,
+                    QObject *context, std::function<void()> ready) override;
     void endRun() override { events.append(QStringLiteral("run:end")); }
-    QPageSize defaultPaperSize() override;
-    // Returns the job's position among the recorded jobs as its id.
-    int printPdf(const QByteArray &pdf, const QString &title) override;
+    QPageSize defaultPaperSize() override { return QPageSize(QPageSize::A4); }
+    // The job's id is its position among the recorded jobs.
+    void submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
+                   JobAnswer done) override;
 
     QStringList names;
     QString defaultName;
-    // Set by setDestination(): jobs go there instead of to the default.
+    // Set by a run: jobs go there instead of to the default.
     QString destination;
     bool refuseJobs = false;
     bool unreachable = false;
-    // When not zero, the paper size is answered after this long from an
-    // event loop, as a print service asked off the window's thread is.
-    int paperAnswerMs = 0;
+    // When not zero, a job is answered this long after it was handed over.
+    int jobAnswerMs = 0;
     QList<Job> jobs;
     QStringList defaultSwitches;
-    // "default:NAME", "destination:NAME" and "job:TITLE" in the order they
-    // happened; others may add theirs.
+    // "default:NAME", "destination:NAME", "run:begin", "job:TITLE" and
+    // "run:end" in the order they happened; others may add theirs.
     QStringList events;
     // Called at each job, before it is recorded: lets a test look at the window then.
     std::function<void(const QString &title)> onJob;
+
+private:
+    Readiness readiness() const;
+    // The job's id, or why it was refused.
+    std::pair<int, QString> record(const QByteArray &pdf, const QString &title);
 };
