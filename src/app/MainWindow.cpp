@@ -38,14 +38,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-// A long folder walk or list load hands the window its events now and
-// then, so it keeps painting; list edits stay refused meanwhile by the
-// busy pointer.
-static void keepAnswering()
-{
-    QCoreApplication::processEvents();
-}
-
 static QFont arialBold(qreal pointSize)
 {
     QFont font(QStringLiteral("Arial"));
@@ -427,9 +419,12 @@ void MainWindow::addLocalFiles()
 
 void MainWindow::loadListFiles()
 {
-    ListFileLoader(m_services.dialogs, m_services.fileSystem, *m_entries, windowPointer(),
-                   keepAnswering)
-        .run();
+    // A long list goes in from the event loop; list edits stay refused
+    // meanwhile by the busy pointer.
+    auto *loader = new ListFileLoader(m_services.dialogs, m_services.fileSystem, *m_entries,
+                                      windowPointer(), this);
+    connect(loader, &ListFileLoader::finished, loader, &QObject::deleteLater);
+    loader->run();
 }
 
 void MainWindow::moveEntryUp()
@@ -444,9 +439,10 @@ void MainWindow::moveEntryDown()
 
 void MainWindow::addFolder()
 {
-    FolderAdder(m_services.dialogs, m_services.settings, m_services.fileSystem, *m_entries,
-                windowPointer(), keepAnswering)
-        .run();
+    auto *adder = new FolderAdder(m_services.dialogs, m_services.settings, m_services.fileSystem,
+                                  *m_entries, windowPointer(), this);
+    connect(adder, &FolderAdder::finished, adder, &QObject::deleteLater);
+    adder->run();
 }
 
 bool MainWindow::isPrinting() const
@@ -490,8 +486,10 @@ void MainWindow::rememberPause()
 
 void MainWindow::addDroppedFiles(const QStringList &paths)
 {
-    DroppedFilesAdder(m_services.dialogs, m_services.fileSystem, *m_entries, keepAnswering)
-        .add(paths);
+    auto *adder =
+        new DroppedFilesAdder(m_services.dialogs, m_services.fileSystem, *m_entries, this);
+    connect(adder, &DroppedFilesAdder::finished, adder, &QObject::deleteLater);
+    adder->add(paths);
 }
 
 void MainWindow::storeSetting(const SettingKey &key, const QString &value)

@@ -2,21 +2,28 @@
 
 #include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
-#include "printlist/FolderScan.h"
+#include "platform/FileSystem.h"
+#include "printlist/FolderWalk.h"
 #include "printlist/PrintListModel.h"
 
 DroppedFilesAdder::DroppedFilesAdder(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list,
-                                     std::function<void()> keepAnswering)
-    : m_dialogs(dialogs), m_fileSystem(fileSystem), m_list(list),
-      m_keepAnswering(std::move(keepAnswering))
+                                     QObject *parent)
+    : QObject(parent), m_dialogs(dialogs), m_fileSystem(fileSystem), m_list(list)
 {}
 
 void DroppedFilesAdder::add(const QStringList &droppedPaths)
 {
+    m_pending = droppedPaths;
+    addNext();
+}
+
+void DroppedFilesAdder::addNext()
+{
     // A path that vanished between drag and drop is reported like any other
     // failing step, and the next dropped item is still handled.
     GuardedRoutine guard(m_dialogs, ErrorLocation::filesDropped());
-    for (const QString &dropped : droppedPaths) {
+    while (!m_pending.isEmpty()) {
+        const QString dropped = m_pending.takeFirst();
         const bool folder = guard.test(102, [&] {
             return m_fileSystem.isExistingFolder(dropped) &&
                    (m_fileSystem.attributes(dropped) & 16) != 0;
@@ -25,10 +32,13 @@ void DroppedFilesAdder::add(const QStringList &droppedPaths)
             guard.step(104, [&] { m_list.appendEntry(dropped); });
             continue;
         }
-        FolderScan scan(m_dialogs, m_fileSystem);
-        scan.setKeepAnswering(m_keepAnswering);
-        QStringList folders{dropped + QLatin1Char('/')};
-        guard.step(108, [&] { scan.collectSubfolders(folders, true); });
-        scan.appendFolderFiles(folders, QStringLiteral("*.*"), m_list, guard);
+        auto *walk = new FolderWalk(m_dialogs, m_fileSystem, m_list, this);
+        connect(walk, &FolderWalk::finished, this, [this, walk] {
+            walk->deleteLater();
+            addNext();
+        });
+        walk->start(dropped, QStringLiteral("*.*"), ErrorLocation::filesDropped(), 108);
+        return;
     }
+    emit finished();
 }

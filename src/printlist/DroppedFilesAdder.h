@@ -1,27 +1,32 @@
 #pragma once
 
+#include <QObject>
 #include <QStringList>
-#include <functional>
 
 class Dialogs;
 class FileSystem;
 class PrintListModel;
 
 // Files and folders dropped on the list: a file is appended as handed
-// over, a folder adds every file of its tree.
-class DroppedFilesAdder
+// over, a folder adds every file of its tree, in the order dropped; a long
+// walk goes on from the event loop. finished() once all are in.
+class DroppedFilesAdder : public QObject
 {
+    Q_OBJECT
 public:
-    // keepAnswering is called now and then on a long walk, so a window can
-    // keep answering.
     DroppedFilesAdder(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list,
-                      std::function<void()> keepAnswering = {});
+                      QObject *parent = nullptr);
 
     void add(const QStringList &droppedPaths);
 
+signals:
+    void finished();
+
 private:
+    void addNext();
+
     Dialogs &m_dialogs;
     FileSystem &m_fileSystem;
     PrintListModel &m_list;
-    std::function<void()> m_keepAnswering;
+    QStringList m_pending;
 };

@@ -5,14 +5,13 @@
 #include "core/GuardedRoutine.h"
 #include "core/PointerCode.h"
 #include "core/SettingsStore.h"
-#include "printlist/FolderScan.h"
+#include "printlist/FolderWalk.h"
 #include "printlist/PrintListModel.h"
 
 FolderAdder::FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &fileSystem,
-                         PrintListModel &list, PointerAccess pointer,
-                         std::function<void()> keepAnswering)
-    : m_dialogs(dialogs), m_settings(settings), m_fileSystem(fileSystem), m_list(list),
-      m_pointer(std::move(pointer)), m_keepAnswering(std::move(keepAnswering))
+                         PrintListModel &list, PointerAccess pointer, QObject *parent)
+    : QObject(parent), m_dialogs(dialogs), m_settings(settings), m_fileSystem(fileSystem),
+      m_list(list), m_pointer(std::move(pointer))
 {}
 
 void FolderAdder::run()
@@ -27,8 +26,10 @@ void FolderAdder::run()
                            "files, doc for all doc files, etc.)"),
             QString(), extension);
     });
-    if (typed.isEmpty())
+    if (typed.isEmpty()) {
+        emit finished();
         return;
+    }
     guard.step(106, [&] { m_settings.write(SettingKeys::FolderExtension, typed); });
 
     QString lastFolder;
@@ -37,8 +38,10 @@ void FolderAdder::run()
     guard.step(110, [&] {
         folder = m_dialogs.browseForFolder(QStringLiteral("Please select folder:"), lastFolder);
     });
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
+        emit finished();
         return;
+    }
     guard.step(114, [&] { m_settings.write(SettingKeys::LastFolder, folder); });
     // A print run may be going on: its hourglass must come back, not the arrow.
     int foundPointer = DefaultPointer;
@@ -47,11 +50,14 @@ void FolderAdder::run()
         m_pointer.set(Hourglass);
     });
 
-    FolderScan scan(m_dialogs, m_fileSystem);
-    scan.setKeepAnswering(m_keepAnswering);
-    QStringList folders{folder + QLatin1Char('/')};
-    guard.step(120, [&] { scan.collectSubfolders(folders, true); });
+    auto *walk = new FolderWalk(m_dialogs, m_fileSystem, m_list, this);
+    connect(walk, &FolderWalk::finished, this, [this, walk, foundPointer] {
+        walk->deleteLater();
+        GuardedRoutine(m_dialogs, ErrorLocation::addFolder()).step(140, [&] {
+            m_pointer.set(foundPointer);
+        });
+        emit finished();
+    });
     // The extension is used exactly as typed: "*" gives "*.*".
-    scan.appendFolderFiles(folders, QStringLiteral("*.") + typed, m_list, guard);
-    guard.step(140, [&] { m_pointer.set(foundPointer); });
+    walk->start(folder, QStringLiteral("*.") + typed, ErrorLocation::addFolder(), 120);
 }

@@ -2,7 +2,7 @@
 
 #include "core/PointerCode.h"
 
-#include <functional>
+#include <QObject>
 
 class Dialogs;
 class FileSystem;
@@ -10,17 +10,19 @@ class PrintListModel;
 class SettingsStore;
 
 // "Add All HTML Files In Folder": asks for an extension and a folder and
-// appends every matching file of the folder tree, breadth first.
-class FolderAdder
+// appends every matching file of the folder tree, breadth first; a long
+// walk goes on from the event loop. finished() once it is done.
+class FolderAdder : public QObject
 {
+    Q_OBJECT
 public:
-    // keepAnswering is called now and then on a long walk, so a window can
-    // keep answering.
     FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &fileSystem,
-                PrintListModel &list, PointerAccess pointer,
-                std::function<void()> keepAnswering = {});
+                PrintListModel &list, PointerAccess pointer, QObject *parent = nullptr);
 
     void run();
+
+signals:
+    void finished();
 
 private:
     Dialogs &m_dialogs;
@@ -28,5 +30,4 @@ private:
     FileSystem &m_fileSystem;
     PrintListModel &m_list;
     PointerAccess m_pointer;
-    std::function<void()> m_keepAnswering;
 };

@@ -6,9 +6,11 @@
 #include "core/PathUtils.h"
 #include "printlist/PrintListModel.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -48,12 +50,6 @@ bool globMatch(QStringView name, QStringView pattern)
 }
 
 } // namespace
-
-void FolderScan::keepAnswering()
-{
-    if (m_keepAnswering)
-        m_keepAnswering();
-}
 
 FolderScan::FolderScan(Dialogs &dialogs, FileSystem &fileSystem)
     : m_dialogs(dialogs), m_fileSystem(fileSystem)
@@ -108,76 +104,125 @@ void FolderScan::leaveOut(const QString &path, const QString &reason)
 
 void FolderScan::collectSubfolders(QStringList &folders, bool recurse)
 {
-    GuardedRoutine guard(m_dialogs, ErrorLocation::folderWalk());
-    QStringList nextLevel;
-    bool dropMode = false;
-    const QStringList given = folders;
-    for (const QString &folder : given) {
-        if (!IsExistingFolder(folder))
-            continue;
-        if (tooLong(folder)) {
-            leaveOut(folder, QStringLiteral("the path is longer than the system allows"));
-            continue;
-        }
-        // The folders on the way down to this one, itself included.
-        QList<FileSystem::FolderId> &above = m_pathsAbove[folder];
-        if (above.isEmpty()) {
-            if (const auto id = m_fileSystem.folderIdentity(folder))
-                above.append(*id);
-        }
-        try {
-            if (!dropMode) {
-                guard.step(108, [this] { keepAnswering(); });
-                if (guard.test(110, [&] { return isHiddenSystemFolder(folder); }))
-                    continue;
-            } else {
-                keepAnswering();
-                if (isHiddenSystemFolder(folder))
-                    continue;
-            }
-            dropMode = true;
-            QStringList names = m_fileSystem.subFolderNames(folder);
-            sortNames(names);
-            for (const QString &name : names) {
-                keepAnswering();
-                if (name == QLatin1String(".") || name == QLatin1String(".."))
-                    continue;
-                const QString sub = folder + name + QLatin1Char('/');
-                if (HasUnsafeNameChars(name)) {
-                    leaveOut(sub, QStringLiteral("the name holds characters the walk refuses"));
-                    continue;
-                }
-                const auto id = m_fileSystem.folderIdentity(sub);
-                // Only a link back up the tree is left out: the same folder
-                // reached again by another way is walked again.
-                if (id && m_pathsAbove.value(folder).contains(*id))
-                    continue;
-                QList<FileSystem::FolderId> chain = m_pathsAbove.value(folder);
-                if (id)
-                    chain.append(*id);
-                m_pathsAbove.insert(sub, chain);
-                nextLevel.append(sub);
-            }
-        } catch (const AppError &error) {
-            // Drop mode: a folder that may not be read or has vanished goes,
-            // silently for the window; the walk goes on with the next one.
-            if (error.number() == AppError::PermissionDenied ||
-                error.number() == AppError::PathNotFound) {
-                folders.removeOne(folder);
-                leaveOut(folder, error.number() == AppError::PermissionDenied
-                                     ? QStringLiteral("the folder may not be read")
-                                     : QStringLiteral("the folder vanished"));
-            }
+    beginCollecting(folders, recurse);
+    while (!collectSome(std::numeric_limits<qint64>::max())) {
+    }
+    folders = m_collected;
+}
+
+void FolderScan::beginCollecting(const QStringList &folders, bool recurse)
+{
+    m_collected = folders;
+    m_recurse = recurse;
+    m_levels.clear();
+    m_levels.emplace_back();
+    m_levels.back().given = folders;
+}
+
+bool FolderScan::collectSome(qint64 budgetMs)
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_levels.empty()) {
+        collectStep();
+        if (slice.elapsed() >= budgetMs)
+            break;
+    }
+    return m_levels.empty();
+}
+
+QStringList &FolderScan::foundByLevel(size_t level)
+{
+    // A level's finds go to the level above it; the first level's are the result.
+    return level == 0 ? m_collected : m_levels[level - 1].nextLevel;
+}
+
+void FolderScan::collectStep()
+{
+    const size_t current = m_levels.size() - 1;
+    Level &level = m_levels.back();
+    QStringList &found = foundByLevel(current);
+    if (level.listed < level.given.size()) {
+        const QString folder = level.given.at(level.listed++);
+        listSubfolders(level, found, folder);
+        return;
+    }
+    // The whole next level is collected before this one takes it in.
+    if (!level.descended) {
+        level.descended = true;
+        if (!level.nextLevel.isEmpty() && m_recurse) {
+            const QStringList below = level.nextLevel;
+            m_levels.emplace_back();
+            m_levels.back().given = below;
+            return;
         }
     }
-    if (!nextLevel.isEmpty() && recurse)
-        collectSubfolders(nextLevel, true);
-    for (const QString &sub : std::as_const(nextLevel)) {
+    if (level.taken < level.nextLevel.size()) {
+        const QString sub = level.nextLevel.at(level.taken++);
         if (!IsExistingFolder(sub))
-            continue;
-        guard.step(126, [this] { keepAnswering(); });
+            return;
+        GuardedRoutine guard(m_dialogs, ErrorLocation::folderWalk());
         if (guard.test(128, [&] { return !isHiddenSystemFolder(sub); }))
-            folders.append(sub);
+            found.append(sub);
+        return;
+    }
+    m_levels.pop_back();
+}
+
+void FolderScan::listSubfolders(Level &level, QStringList &found, const QString &folder)
+{
+    if (!IsExistingFolder(folder))
+        return;
+    if (tooLong(folder)) {
+        leaveOut(folder, QStringLiteral("the path is longer than the system allows"));
+        return;
+    }
+    // The folders on the way down to this one, itself included.
+    QList<FileSystem::FolderId> &above = m_pathsAbove[folder];
+    if (above.isEmpty()) {
+        if (const auto id = m_fileSystem.folderIdentity(folder))
+            above.append(*id);
+    }
+    GuardedRoutine guard(m_dialogs, ErrorLocation::folderWalk());
+    try {
+        if (!level.oneListed) {
+            if (guard.test(110, [&] { return isHiddenSystemFolder(folder); }))
+                return;
+        } else if (isHiddenSystemFolder(folder)) {
+            return;
+        }
+        level.oneListed = true;
+        QStringList names = m_fileSystem.subFolderNames(folder);
+        sortNames(names);
+        for (const QString &name : std::as_const(names)) {
+            if (name == QLatin1String(".") || name == QLatin1String(".."))
+                continue;
+            const QString sub = folder + name + QLatin1Char('/');
+            if (HasUnsafeNameChars(name)) {
+                leaveOut(sub, QStringLiteral("the name holds characters the walk refuses"));
+                continue;
+            }
+            const auto id = m_fileSystem.folderIdentity(sub);
+            // Only a link back up the tree is left out: the same folder
+            // reached again by another way is walked again.
+            if (id && m_pathsAbove.value(folder).contains(*id))
+                continue;
+            QList<FileSystem::FolderId> chain = m_pathsAbove.value(folder);
+            if (id)
+                chain.append(*id);
+            m_pathsAbove.insert(sub, chain);
+            level.nextLevel.append(sub);
+        }
+    } catch (const AppError &error) {
+        // Drop mode: a folder that may not be read or has vanished goes,
+        // silently for the window; the walk goes on with the next one.
+        if (error.number() == AppError::PermissionDenied ||
+            error.number() == AppError::PathNotFound) {
+            found.removeOne(folder);
+            leaveOut(folder, error.number() == AppError::PermissionDenied
+                                 ? QStringLiteral("the folder may not be read")
+                                 : QStringLiteral("the folder vanished"));
+        }
     }
 }
 
@@ -209,36 +254,41 @@ QStringList FolderScan::ListFolderFiles(const QString &folder, const QString &pa
 void FolderScan::appendFolderFiles(const QStringList &folders, const QString &pattern,
                                    PrintListModel &list, GuardedRoutine &guard)
 {
-    forEachFolderFile(folders, pattern, guard, [&](const QString &path) {
-        guard.step(138, [&] { list.appendEntry(path); });
-    });
+    for (const QString &folder : folders)
+        appendFilesOf(folder, pattern, list, guard);
+}
+
+void FolderScan::appendFilesOf(const QString &folder, const QString &pattern, PrintListModel &list,
+                               GuardedRoutine &guard)
+{
+    forEachFileOf(folder, pattern, guard,
+                  [&](const QString &path) { guard.step(138, [&] { list.appendEntry(path); }); });
 }
 
 QStringList FolderScan::folderFiles(const QStringList &folders, const QString &pattern,
                                     GuardedRoutine &guard)
 {
     QStringList paths;
-    forEachFolderFile(folders, pattern, guard, [&](const QString &path) { paths.append(path); });
+    for (const QString &folder : folders)
+        forEachFileOf(folder, pattern, guard, [&](const QString &path) { paths.append(path); });
     return paths;
 }
 
-void FolderScan::forEachFolderFile(const QStringList &folders, const QString &pattern,
-                                   GuardedRoutine &guard,
-                                   const std::function<void(const QString &)> &take)
+void FolderScan::forEachFileOf(const QString &collected, const QString &pattern,
+                               GuardedRoutine &guard,
+                               const std::function<void(const QString &)> &take)
 {
-    for (const QString &element : folders) {
-        const QString folder = element.left(element.size() - 1);
-        QStringList names;
-        guard.step(130, [&] { names = ListFolderFiles(folder, pattern); });
-        for (const QString &name : std::as_const(names)) {
-            if (name.startsWith(QLatin1Char('~')))
-                continue;
-            const QString path = folder + QLatin1Char('/') + name;
-            if (!IsExistingFile(path))
-                continue;
-            if (guard.test(136, [&] { return m_fileSystem.attributes(path) == HiddenArchiveFile; }))
-                continue;
-            take(CleanPath(path));
-        }
+    const QString folder = collected.left(collected.size() - 1);
+    QStringList names;
+    guard.step(130, [&] { names = ListFolderFiles(folder, pattern); });
+    for (const QString &name : std::as_const(names)) {
+        if (name.startsWith(QLatin1Char('~')))
+            continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        if (!IsExistingFile(path))
+            continue;
+        if (guard.test(136, [&] { return m_fileSystem.attributes(path) == HiddenArchiveFile; }))
+            continue;
+        take(CleanPath(path));
     }
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class Dialogs;
 class GuardedRoutine;
@@ -21,17 +22,17 @@ class FolderScan
 public:
     FolderScan(Dialogs &dialogs, FileSystem &fileSystem);
 
-    // Called between folders and names on a long walk, so a window can keep
-    // answering; nothing by default.
-    void setKeepAnswering(std::function<void()> keepAnswering)
-    {
-        m_keepAnswering = std::move(keepAnswering);
-    }
-
     // Appends every accepted sub-folder of the folders in the collection,
     // level by level when recurse is set. A folder that cannot be listed
     // (refused or vanished) is removed silently with all below it.
     void collectSubfolders(QStringList &folders, bool recurse);
+
+    // The same in slices, so a long walk can share the event loop: begin,
+    // then collect some for about budgetMs at a time until it says it is
+    // done; collected() holds the folders then.
+    void beginCollecting(const QStringList &folders, bool recurse);
+    bool collectSome(qint64 budgetMs);
+    const QStringList &collected() const { return m_collected; }
 
     // Names of the files in the folder that match the pattern, in
     // case-insensitive name order; empty when none or when the folder does
@@ -44,6 +45,9 @@ public:
     // caller's guard and the loop goes on.
     void appendFolderFiles(const QStringList &folders, const QString &pattern, PrintListModel &list,
                            GuardedRoutine &guard);
+    // The same for one collected folder.
+    void appendFilesOf(const QString &folder, const QString &pattern, PrintListModel &list,
+                       GuardedRoutine &guard);
 
     // The same files as paths, for a caller without a print list.
     QStringList folderFiles(const QStringList &folders, const QString &pattern,
@@ -75,16 +79,37 @@ public:
     static void sortNames(QStringList &names);
 
 private:
+    // One level of the walk: the folders given to it, the sub-folders found
+    // in them, and how far it has got.
+    struct Level
+    {
+        QStringList given;
+        QStringList nextLevel;
+        qsizetype listed = 0;
+        // Until one folder of the level is listed, a failing hidden-folder
+        // test is reported; after that it drops the folder, as a failing
+        // listing does.
+        bool oneListed = false;
+        bool descended = false;
+        qsizetype taken = 0;
+    };
+
+    // Lists one folder, takes in one sub-folder, or goes down or up a level.
+    void collectStep();
+    void listSubfolders(Level &level, QStringList &found, const QString &folder);
+    QStringList &foundByLevel(size_t level);
     bool isHiddenSystemFolder(const QString &folder);
-    void keepAnswering();
     void leaveOut(const QString &path, const QString &reason);
-    void forEachFolderFile(const QStringList &folders, const QString &pattern,
-                           GuardedRoutine &guard, const std::function<void(const QString &)> &take);
+    void forEachFileOf(const QString &collected, const QString &pattern, GuardedRoutine &guard,
+                       const std::function<void(const QString &)> &take);
 
     Dialogs &m_dialogs;
     FileSystem &m_fileSystem;
     // Each collected folder's identity and those of the folders above it.
     QHash<QString, QList<FileSystem::FolderId>> m_pathsAbove;
     QList<LeftOut> m_leftOut;
-    std::function<void()> m_keepAnswering;
+    // The walk under way: its levels, deepest last, and the folders collected.
+    std::vector<Level> m_levels;
+    QStringList m_collected;
+    bool m_recurse = true;
 };

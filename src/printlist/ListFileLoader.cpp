@@ -6,15 +6,24 @@
 #include "core/PathUtils.h"
 #include "core/PointerCode.h"
 #include "platform/FileSystem.h"
-#include "printlist/ListFileText.h"
 #include "printlist/PrintListModel.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+// How long one slice of a long list may hold the event loop.
+constexpr qint64 SliceMs = 30;
+
+} // namespace
 
 ListFileLoader::ListFileLoader(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list,
-                               PointerAccess pointer, std::function<void()> keepAnswering)
-    : m_dialogs(dialogs), m_fileSystem(fileSystem), m_list(list), m_pointer(std::move(pointer)),
-      m_keepAnswering(std::move(keepAnswering))
+                               PointerAccess pointer, QObject *parent)
+    : QObject(parent), m_dialogs(dialogs), m_fileSystem(fileSystem), m_list(list),
+      m_pointer(std::move(pointer))
 {}
 
 void ListFileLoader::run()
@@ -28,25 +37,38 @@ void ListFileLoader::run()
     });
     QString answer;
     guard.step(108, [&] { answer = m_dialogs.showOpen(request); });
-    if (answer.isEmpty())
+    if (answer.isEmpty()) {
+        emit finished();
         return;
+    }
     const QStringList pieces = answer.split(QChar(0));
     // A print run may be going on: its hourglass must come back, not the arrow.
-    int foundPointer = DefaultPointer;
     guard.step(114, [&] {
-        foundPointer = m_pointer.code();
+        m_foundPointer = m_pointer.code();
         m_pointer.set(Hourglass);
     });
     if (pieces.size() == 1) {
-        guard.step(118, [&] { readListFile(pieces.first()); });
+        m_paths = pieces;
     } else {
-        for (qsizetype i = 1; i < pieces.size(); ++i) {
-            guard.step(124, [&] {
-                readListFile(CleanPath(pieces.first() + QLatin1Char('/') + pieces.at(i)));
-            });
-        }
+        m_readStep = 124;
+        for (qsizetype i = 1; i < pieces.size(); ++i)
+            m_paths.append(CleanPath(pieces.first() + QLatin1Char('/') + pieces.at(i)));
     }
-    guard.step(128, [&] { m_pointer.set(foundPointer); });
+    readNextFiles();
+}
+
+void ListFileLoader::readNextFiles()
+{
+    while (m_nextPath < m_paths.size()) {
+        const QString path = m_paths.at(m_nextPath++);
+        GuardedRoutine(m_dialogs, ErrorLocation::loadListFiles()).step(m_readStep, [&] {
+            readListFile(path);
+        });
+        // The rest of a long file goes in first; the next files follow it.
+        if (m_text)
+            return;
+    }
+    finish();
 }
 
 void ListFileLoader::readListFile(const QString &path)
@@ -56,15 +78,42 @@ void ListFileLoader::readListFile(const QString &path)
                              Dialogs::Icon::None);
         return;
     }
-    ListFileText text(m_fileSystem.readWholeFile(path));
-    // Large lists go in by batches, with the window answering in between.
-    QElapsedTimer sinceYield;
-    sinceYield.start();
-    while (!text.atEnd()) {
-        m_list.appendEntries(text.nextEntries(4096));
-        if (m_keepAnswering && sinceYield.elapsed() >= 50) {
-            m_keepAnswering();
-            sinceYield.restart();
-        }
+    m_text.emplace(m_fileSystem.readWholeFile(path));
+    if (appendSlice())
+        m_text.reset();
+    else
+        QTimer::singleShot(0, this, &ListFileLoader::continueFile);
+}
+
+bool ListFileLoader::appendSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_text->atEnd()) {
+        m_list.appendEntries(m_text->nextEntries(4096));
+        if (slice.elapsed() >= SliceMs)
+            break;
     }
+    return m_text->atEnd();
+}
+
+void ListFileLoader::continueFile()
+{
+    if (!appendSlice()) {
+        QTimer::singleShot(0, this, &ListFileLoader::continueFile);
+        return;
+    }
+    m_text.reset();
+    readNextFiles();
+}
+
+void ListFileLoader::finish()
+{
+    if (m_foundPointer) {
+        const int found = *std::exchange(m_foundPointer, std::nullopt);
+        GuardedRoutine(m_dialogs, ErrorLocation::loadListFiles()).step(128, [&] {
+            m_pointer.set(found);
+        });
+    }
+    emit finished();
 }

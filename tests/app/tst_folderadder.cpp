@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 class TestFolderAdder : public QObject
@@ -75,7 +76,8 @@ void TestFolderAdder::extensions()
     QStringList expected;
     for (const QString &entry : entries)
         expected << m_tree + "/" + entry;
-    QCOMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()), expected);
+    QTRY_COMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()),
+                 expected);
     QCOMPARE(test.settings().read("Extension", QStringLiteral("htm")), extension);
     QCOMPARE(test.dialogs.messages().size(), 0);
 }
@@ -154,9 +156,9 @@ void TestFolderAdder::busyPointerDuringTheWalk()
     test.dialogs.queueInput("htm");
     test.dialogs.queueFolder(m_tree);
     QTest::mouseClick(control<QPushButton>(test.form(), "addFolderButton"), Qt::LeftButton);
-    QCOMPARE(pointers, QList<int>(5, MainWindow::Hourglass));
+    QTRY_COMPARE(pointers, QList<int>(5, MainWindow::Hourglass));
     // The pointer it found comes back, so a run's list edits stay refused.
-    QCOMPARE(test.form().pointerCode(), found);
+    QTRY_COMPARE(test.form().pointerCode(), found);
 }
 
 void TestFolderAdder::sameFolderTwiceDoublesTheEntries()
@@ -168,8 +170,8 @@ void TestFolderAdder::sameFolderTwiceDoublesTheEntries()
         test.dialogs.queueFolder(m_tree + "/sub");
         QTest::mouseClick(control<QPushButton>(test.form(), "addFolderButton"), Qt::LeftButton);
     }
-    QCOMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()),
-             QStringList({m_tree + "/sub/y.txt", m_tree + "/sub/y.txt"}));
+    QTRY_COMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()),
+                 QStringList({m_tree + "/sub/y.txt", m_tree + "/sub/y.txt"}));
 }
 
 void TestFolderAdder::rootFolderGivesSingleSeparators()
@@ -185,8 +187,11 @@ void TestFolderAdder::rootFolderGivesSingleSeparators()
     QTemporaryDir dir;
     SettingsStore settings(dir.filePath("Tarnwick.ini"));
     PrintListModel list;
-    FolderAdder(dialogs, settings, fs, list, {[] { return int(DefaultPointer); }, [](int) {}})
-        .run();
+    FolderAdder adder(dialogs, settings, fs, list,
+                      {[] { return int(DefaultPointer); }, [](int) {}});
+    QSignalSpy finished(&adder, &FolderAdder::finished);
+    adder.run();
+    QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(listEntries(list), QStringList({"/index.htm", "/docs/a.htm"}));
 }
 
@@ -238,7 +243,8 @@ void TestFolderAdder::drops()
     QStringList expected;
     for (const QString &entry : entries)
         expected << m_tree + "/" + entry;
-    QCOMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()), expected);
+    QTRY_COMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()),
+                 expected);
     QVERIFY(test.dialogs.shown().isEmpty());
     // The extension setting belongs to the folder command alone.
     QCOMPARE(test.settings().read("Extension", QStringLiteral("unset")), QStringLiteral("unset"));

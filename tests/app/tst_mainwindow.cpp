@@ -405,8 +405,9 @@ void TestMainWindow::startEntriesAreAppendedAsTyped()
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestMainWindow)
-// The print list's layer does not run the event loop itself: the window
-// hands its events through between the batches of a long list.
+// A long list goes in slice by slice from the event loop: the window
+// handles its events between the slices, and refuses list edits until the
+// last entry is in.
 void TestMainWindow::windowAnswersWhileALongListLoads()
 {
     QTemporaryDir dir;
@@ -432,7 +433,13 @@ void TestMainWindow::windowAnswersWhileALongListLoads()
         atLastBatch = ticks;
     });
     QTest::mouseClick(control<QPushButton>(test.form(), "loadListButton"), Qt::LeftButton);
-    QCOMPARE(entries.entryCount(), lines);
+    QVERIFY(entries.entryCount() < lines);
+    QCOMPARE(test.form().pointerCode(), int(Hourglass));
+    entries.selectEntry(1);
+    QTest::mouseClick(control<QPushButton>(test.form(), "clearButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(entries.entryCount(), lines, 60000);
+    QCOMPARE(test.form().pointerCode(), int(DefaultPointer));
+    QCOMPARE(entries.entryText(lines), QStringLiteral("/srv/pages/page-%1.html").arg(lines - 1));
     QVERIFY(atFirstBatch);
     QVERIFY2(atLastBatch > *atFirstBatch, "no event was handled while the list loaded");
 }

@@ -103,6 +103,15 @@ void TestFolderScan::breadthFirstOrder()
              QStringList({"R", "A/", "B/", "A/A1/", "A/A2/", "B/B1/", "A/A1/X/"}));
     QVERIFY(dialogs.shown().isEmpty());
 
+    // A step per slice, as a long walk shares the event loop: the same order.
+    FolderScan sliced(dialogs, fs);
+    sliced.beginCollecting({root + "/"}, true);
+    int slices = 1;
+    while (!sliced.collectSome(0))
+        ++slices;
+    QCOMPARE(sliced.collected(), folders);
+    QVERIFY(slices > folders.size());
+
     QStringList flat{root + "/"};
     FolderScan(dialogs, fs).collectSubfolders(flat, false);
     QCOMPARE(relativeTo(root, flat), QStringList({"R", "A/", "B/"}));
