@@ -8,7 +8,9 @@
 
 #include <cups/cups.h>
 #include <cups/pwg.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -16,35 +18,65 @@ namespace {
 // How long a connection to the scheduler may take to open.
 constexpr int ConnectLimitMs = 5000;
 
-// A connection of the service thread's own to the scheduler the user's
-// client configuration names, for one call: every wait on it is broken off
+// The service thread's connection to the scheduler, kept from call to call
+// as the library keeps its own, and the call using it now.
+struct ThreadConnection
+{
+    ~ThreadConnection() { httpClose(http); }
+    http_t *http = nullptr;
+    const ServiceThread::Call *call = nullptr;
+};
+thread_local ThreadConnection threadConnection;
+
+// Whether the scheduler has not closed the connection meanwhile; nothing
+// is waiting to be read on it between calls.
+bool stillOpen(http_t *http)
+{
+    char byte;
+    const ssize_t read = recv(httpGetFd(http), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+// The connection to the scheduler the user's client configuration names,
+// for one call on the service thread: every wait on it is broken off
 // within a second once the program ends, so the thread can be joined.
 class SchedulerConnection
 {
 public:
-    explicit SchedulerConnection(const ServiceThread::Call &call) : m_call(call)
+    explicit SchedulerConnection(const ServiceThread::Call &call)
     {
-        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              ConnectLimitMs, nullptr);
-        if (m_http)
-            httpSetTimeout(m_http, 1.0, &SchedulerConnection::keepWaiting, this);
+        ThreadConnection &connection = threadConnection;
+        if (connection.http && !stillOpen(connection.http)) {
+            httpClose(connection.http);
+            connection.http = nullptr;
+        }
+        if (!connection.http) {
+            connection.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
+                                           cupsEncryption(), 1, ConnectLimitMs, nullptr);
+            if (connection.http)
+                httpSetTimeout(connection.http, 1.0, &SchedulerConnection::keepWaiting, nullptr);
+        }
+        connection.call = &call;
+        m_call = &call;
+        m_http = connection.http;
     }
-    ~SchedulerConnection() { httpClose(m_http); }
+    ~SchedulerConnection() { threadConnection.call = nullptr; }
     SchedulerConnection(const SchedulerConnection &) = delete;
     SchedulerConnection &operator=(const SchedulerConnection &) = delete;
 
     // Null when the scheduler cannot be reached; never handed to a CUPS
     // call then, which would open a connection without a bound of its own.
     http_t *http() const { return m_http; }
-    const ServiceThread::Call &call() const { return m_call; }
+    const ServiceThread::Call &call() const { return *m_call; }
 
 private:
-    static int keepWaiting(http_t *, void *data)
+    static int keepWaiting(http_t *, void *)
     {
-        return static_cast<SchedulerConnection *>(data)->m_call.ending() ? 0 : 1;
+        const ServiceThread::Call *call = threadConnection.call;
+        return call && call->ending() ? 0 : 1;
     }
 
-    const ServiceThread::Call &m_call;
+    const ServiceThread::Call *m_call = nullptr;
     http_t *m_http = nullptr;
 };
 
@@ -149,23 +181,44 @@ std::optional<QPageSize> paperOfName(const char *media)
                      QString::fromUtf8(media), QPageSize::FuzzyMatch);
 }
 
+struct DestInfoDeleter
+{
+    void operator()(cups_dinfo_t *info) const { cupsFreeDestInfo(info); }
+};
+using DestInfoPtr = std::unique_ptr<cups_dinfo_t, DestInfoDeleter>;
+
 // The paper of the destination's saved "media" option, else its default.
-QPageSize paperSizeOf(http_t *http, cups_dest_t *dest)
+QPageSize paperSizeOf(http_t *http, cups_dest_t *dest, cups_dinfo_t *info)
 {
     // Saved media is read by its name: a raw queue tells no sizes of its own.
     if (const char *media = cupsGetOption("media", dest->num_options, dest->options)) {
         if (const auto paper = paperOfName(media))
             return *paper;
     }
-    cups_dinfo_t *info = cupsCopyDestInfo(http, dest);
     cups_size_t size;
     const bool known = info && cupsGetDestMediaDefault(http, dest, info, 0, &size);
-    cupsFreeDestInfo(info);
     if (!known || size.width <= 0 || size.length <= 0)
         return QPageSize(QPageSize::A4);
     return QPageSize(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter,
                      QString::fromUtf8(size.media), QPageSize::FuzzyMatch);
 }
+
+} // namespace
+
+// Where a job goes and what it carries, as looked up from the settings;
+// used on the service thread only.
+struct CupsPrinters::Route
+{
+    DestPtr dest;
+    // What the service tells of the destination, for its jobs.
+    DestInfoPtr info;
+    QByteArray name;
+    // The saved options, then the given ones.
+    QList<std::pair<QByteArray, QByteArray>> options;
+    QPageSize paper;
+};
+
+namespace {
 
 // The destination named by the settings, looked up; raises AppError
 // naming the cause when there is none.
@@ -183,66 +236,70 @@ DestPtr requireDestination(http_t *http, const CupsPrinters::JobSettings &settin
                        : printerGone(settings.destination));
 }
 
-CupsPrinters::Route routeTo(cups_dest_t *dest, const CupsPrinters::JobSettings &settings)
+std::shared_ptr<const CupsPrinters::Route> routeTo(http_t *http, DestPtr dest,
+                                                   const CupsPrinters::JobSettings &settings)
 {
-    CupsPrinters::Route route;
-    route.destination = dest->name;
+    auto route = std::make_shared<CupsPrinters::Route>();
+    route->name = dest->name;
     // As lp does: the destination's saved options first, the given ones over them.
     if (settings.savedOptions) {
         for (int i = 0; i < dest->num_options; ++i)
-            route.options.append(
+            route->options.append(
                 std::pair<QByteArray, QByteArray>(dest->options[i].name, dest->options[i].value));
     }
-    route.options += settings.options;
+    route->options += settings.options;
+    route->info.reset(cupsCopyDestInfo(http, dest.get()));
+    route->paper = paperSizeOf(http, dest.get(), route->info.get());
+    route->dest = std::move(dest);
     return route;
 }
 
 // Submits the PDF as one job. A job whose caller gave up waiting is
 // cancelled, so it never prints after the entry was reported failed.
-int submitJob(const SchedulerConnection &connection, const QByteArray &pdf, const QByteArray &name,
+int submitJob(const SchedulerConnection &connection, const QByteArray &pdf, const QByteArray &title,
               const CupsPrinters::Route &route)
 {
     http_t *http = connection.http();
+    if (!route.info)
+        raiseCupsError(QStringLiteral("The printer refused the job"), route.name);
+    cups_dest_t *dest = route.dest.get();
+    cups_dinfo_t *info = route.info.get();
     int optionCount = 0;
     cups_option_t *options = nullptr;
     for (const auto &[optionName, value] : route.options)
         optionCount =
             cupsAddOption(optionName.constData(), value.constData(), optionCount, &options);
-    const char *printer = route.destination.constData();
-    const int job = cupsCreateJob(http, printer, name.constData(), optionCount, options);
+    int job = 0;
+    cupsCreateDestJob(http, dest, info, &job, title.constData(), optionCount, options);
     cupsFreeOptions(optionCount, options);
     if (job == 0)
-        raiseCupsError(QStringLiteral("The printer refused the job"), route.destination);
+        raiseCupsError(QStringLiteral("The printer refused the job"), route.name);
     if (connection.call().givenUp()) {
-        cupsCancelJob2(http, printer, job, 0);
+        cupsCancelDestJob(http, dest, job);
         return 0;
     }
-    if (cupsStartDocument(http, printer, job, name.constData(), CUPS_FORMAT_PDF, 1) !=
-        HTTP_STATUS_CONTINUE)
-        raiseCupsError(QStringLiteral("The printer refused the document"), route.destination);
+    if (cupsStartDestDocument(http, dest, info, job, title.constData(), CUPS_FORMAT_PDF, 0, nullptr,
+                              1) != HTTP_STATUS_CONTINUE)
+        raiseCupsError(QStringLiteral("The printer refused the document"), route.name);
     if (cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(http, printer);
-        raiseCupsError(QStringLiteral("The document could not be sent to the printer"),
-                       route.destination);
+        cupsFinishDestDocument(http, dest, info);
+        raiseCupsError(QStringLiteral("The document could not be sent to the printer"), route.name);
     }
-    if (cupsFinishDocument(http, printer) != IPP_STATUS_OK)
-        raiseCupsError(QStringLiteral("The printer did not accept the document"),
-                       route.destination);
+    if (cupsFinishDestDocument(http, dest, info) != IPP_STATUS_OK)
+        raiseCupsError(QStringLiteral("The printer did not accept the document"), route.name);
     return job;
 }
 
 // What stays the same for a run to the destination; nothing when it is not found.
-std::optional<CupsPrinters::Route> lookUpRun(http_t *http,
-                                             const CupsPrinters::JobSettings &settings)
+std::shared_ptr<const CupsPrinters::Route> lookUpRun(http_t *http,
+                                                     const CupsPrinters::JobSettings &settings)
 {
     // A destination not found now is looked up again at each job, which
     // then names the cause.
-    const DestPtr dest = destination(http, settings.destination.toUtf8());
+    DestPtr dest = destination(http, settings.destination.toUtf8());
     if (!dest)
-        return std::nullopt;
-    CupsPrinters::Route route = routeTo(dest.get(), settings);
-    route.paper = paperSizeOf(http, dest.get());
-    return route;
+        return nullptr;
+    return routeTo(http, std::move(dest), settings);
 }
 
 bool makeDefault(http_t *http, const QByteArray &name)
@@ -343,20 +400,20 @@ void CupsPrinters::prepareRun(const std::optional<QString> &newDefault, const QS
                               QObject *context, std::function<void()> ready)
 {
     setDestination(destination);
-    m_service->callLater<std::optional<Route>>(
+    m_service->callLater<std::shared_ptr<const Route>>(
         m_answerLimit, context,
         [name = newDefault.value_or(QString()).toUtf8(),
-         settings = m_settings](const ServiceThread::Call &call) -> std::optional<Route> {
+         settings = m_settings](const ServiceThread::Call &call) -> std::shared_ptr<const Route> {
             const SchedulerConnection connection(call);
             if (!connection.http())
-                return std::nullopt;
+                return nullptr;
             if (!name.isEmpty())
                 makeDefault(connection.http(), name);
             return lookUpRun(connection.http(), settings);
         },
-        [this, ready = std::move(ready)](std::optional<std::optional<Route>> run,
+        [this, ready = std::move(ready)](std::optional<std::shared_ptr<const Route>> run,
                                          std::exception_ptr) {
-            m_run = run.value_or(std::nullopt);
+            m_run = run.value_or(nullptr);
             ready();
         });
 }
@@ -453,8 +510,9 @@ void CupsPrinters::submitPdf(const QByteArray &pdf, const QString &title, QObjec
             if (!connection.http())
                 raiseUnreachable();
             if (!run) {
-                const DestPtr dest = requireDestination(connection.http(), settings);
-                return submitJob(connection, pdf, name, routeTo(dest.get(), settings));
+                DestPtr dest = requireDestination(connection.http(), settings);
+                return submitJob(connection, pdf, name,
+                                 *routeTo(connection.http(), std::move(dest), settings));
             }
             try {
                 return submitJob(connection, pdf, name, *run);

@@ -41,14 +41,7 @@ public:
     void setJobSettings(const JobSettings &settings) { m_settings = settings; }
 
     // Where a job goes and what it carries, as looked up from the settings.
-    struct Route
-    {
-        QByteArray destination;
-        // The saved options, then the given ones.
-        QList<std::pair<QByteArray, QByteArray>> options;
-        // Looked up for a run only: single jobs need no paper.
-        QPageSize paper;
-    };
+    struct Route;
 
     // The states ("pending" ... "completed") of the jobs, asked without
     // waiting; done gets them, with no state for a job the service does not
@@ -88,6 +81,6 @@ private:
     std::unique_ptr<ServiceThread> m_service;
     JobSettings m_settings;
     // Looked up at the start of a run, for all of its jobs.
-    std::optional<Route> m_run;
+    std::shared_ptr<const Route> m_run;
     std::optional<QPageSize> m_paper;
 };
