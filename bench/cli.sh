@@ -2,7 +2,7 @@
 # quillmoor-print against the ways one prints HTML without it, side by side in
 # one run, each measured as a whole process tree (start-up included, the web
 # engines' renderers too) by bench/treemem.py, repeated, medians reported:
-#   quillmoor-print --jobs 1 and --jobs 2, -d QUEUE --list LIST
+#   quillmoor-print --jobs 1 and --jobs 2 (also with --settle 0), -d QUEUE --list LIST
 #   one long-running headless Chromium driven through Puppeteer, then lp
 #   one headless Chromium per document (--print-to-pdf), then lp
 # on generated documents and on 50 real multi-page HTML documents (the
@@ -70,7 +70,7 @@ find /usr/share/doc/python3.11/html/library -maxdepth 1 -name '*.html' | LC_ALL=
 head -n 50 "$work/library.txt" > "$work/real.txt"
 
 # The contenders, each one command that treemem.py runs and measures.
-quillmoor_command() { echo ./build-bench/src/quillmoor-print -q --jobs "$1" -d "$queue" --list "$2"; }
+quillmoor_command() { echo ./build-bench/src/quillmoor-print -q --jobs "$1" -d "$queue" --list "$2" "${@:3}"; }
 per_document_command() {
     local script="$work/per-document.sh"
     cat > "$script" <<SH
@@ -90,13 +90,15 @@ measure() { python3 bench/treemem.py -- "$@"; }
 field() { python3 -c "import json,sys; print(json.loads(sys.argv[1])[sys.argv[2]])" "$1" "$2"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-contenders=(jobs1 jobs2 puppeteer per_document)
+contenders=(jobs1 jobs2 jobs2_settle0 puppeteer per_document)
 declare -A label=([jobs1]="quillmoor-print --jobs 1" [jobs2]="quillmoor-print --jobs 2"
+                  [jobs2_settle0]="--jobs 2 --settle 0"
                   [puppeteer]="Puppeteer, one Chromium" [per_document]="one Chromium per document")
 command_for() {
     case "$1" in
     jobs1) quillmoor_command 1 "$2" ;;
     jobs2) quillmoor_command 2 "$2" ;;
+    jobs2_settle0) quillmoor_command 2 "$2" --settle 0 ;;
     puppeteer) puppeteer_command "$2" ;;
     per_document) per_document_command "$2" ;;
     esac
@@ -130,8 +132,9 @@ for set in generated real; do
         printf '| %s | %.2f s | %.2f | %.0f MiB |\n' "${label[$contender]}" "$m" \
             "$(echo "$count / $m" | bc -l)" "$p"
     done
-    printf -- '--jobs 2 is %.2f times as fast as --jobs 1, %.2f times as fast as Puppeteer, %.2f times as fast as one Chromium per document\n' \
+    printf -- '--jobs 2 is %.2f times as fast as --jobs 1, takes %.2f times the time of --settle 0, is %.2f times as fast as Puppeteer, %.2f times as fast as one Chromium per document\n' \
         "$(echo "$median_jobs1 / $median_jobs2" | bc -l)" \
+        "$(echo "$median_jobs2 / $median_jobs2_settle0" | bc -l)" \
         "$(echo "$median_puppeteer / $median_jobs2" | bc -l)" \
         "$(echo "$median_per_document / $median_jobs2" | bc -l)"
     unset seconds peaks

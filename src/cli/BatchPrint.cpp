@@ -76,6 +76,11 @@ void BatchPrint::start()
         m_printers, nullptr, std::chrono::milliseconds(m_options.timeoutMilliseconds));
     // A pause after each document keeps the next from loading before it.
     m_engine->setPagesInFlight(m_options.pauseMilliseconds > 0 ? 1 : m_options.jobs);
+    PageWaits waits;
+    waits.settleLimit = std::chrono::milliseconds(m_options.settleMilliseconds);
+    waits.waitFor = m_options.waitFor;
+    waits.delay = std::chrono::milliseconds(m_options.delayMilliseconds);
+    m_engine->setPageWaits(waits);
     m_session = std::make_unique<PrintSession>(m_printers, *m_engine);
     if (!m_options.printing) {
         startPrinting();
@@ -155,7 +160,7 @@ void BatchPrint::endPrinting()
     recordNotPrinted(m_finished, QStringLiteral("not-started"));
     if (m_terminal && !m_options.quiet)
         std::fputc('\n', stderr);
-    if (!m_options.wait || m_stopping) {
+    if (!m_options.waitJobs || m_stopping) {
         conclude();
         return;
     }
@@ -207,7 +212,7 @@ void BatchPrint::conclude()
         return;
     m_jobPoll.stop();
     m_jobLimit.stop();
-    const bool followedJobs = m_options.wait && !m_stopping;
+    const bool followedJobs = m_options.waitJobs && !m_stopping;
     if (followedJobs) {
         if (!m_options.quiet) {
             for (const Entry &entry : std::as_const(m_entries)) {
@@ -236,7 +241,7 @@ void BatchPrint::conclude()
     }
     bool allDone = m_printed == m_todo.size();
     for (const Entry &entry : std::as_const(m_entries)) {
-        if (m_options.wait && entry.jobId > 0 &&
+        if (m_options.waitJobs && entry.jobId > 0 &&
             entry.report.value(QLatin1String("job_state")).toString() != QLatin1String("completed"))
             allDone = false;
     }
@@ -321,7 +326,7 @@ void BatchPrint::recordResult(const PrintSession::EntryResult &result)
     report.insert(QLatin1String("url"),
                   (outcome.shownUrl.isEmpty() ? outcome.url : outcome.shownUrl).toString());
     QString verdict = m_options.printing ? QStringLiteral("printed") : QStringLiteral("written");
-    QString reason = outcome.loadReason;
+    QString reason = outcome.loadReason.isEmpty() ? outcome.waitProblem : outcome.loadReason;
     if (result.skipped) {
         verdict = QStringLiteral("skipped");
     } else if (result.pdf.isEmpty()) {

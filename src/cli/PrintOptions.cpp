@@ -152,7 +152,17 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
     const QCommandLineOption onError(
         "on-error", "An entry that cannot be loaded is reported and skipped, or printed as shown.",
         "skip|print", "skip");
-    const QCommandLineOption wait("wait", "Follows every job until the print service finishes it.");
+    const QCommandLineOption waitJobs({"wait-jobs", "wait"},
+                                      "Follows every job until the print service finishes it.");
+    const QCommandLineOption settle(
+        "settle",
+        "How long a loaded page is given to finish what its scripts started: requests, timers, "
+        "changes (default 5; 0 prints at the load event).",
+        "SECONDS", "5");
+    const QCommandLineOption waitFor(
+        "wait-for", "Prints a page once an element matching the CSS SELECTOR exists.", "SELECTOR");
+    const QCommandLineOption delay("delay", "Waits so much longer before printing each page.",
+                                   "SECONDS");
     const QCommandLineOption pdfDir(
         "pdf-dir",
         "Writes each document as a PDF into DIR instead of printing it (with --printer: as well).",
@@ -166,7 +176,7 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         "FILE");
     const QCommandLineOption quiet({"q", "quiet"}, "Shows no progress.");
     parser.addOptions({list, folder, extension, printer, copies, option, pause, timeout, jobs,
-                       onError, wait, pdfDir, report, resume, quiet});
+                       onError, waitJobs, settle, waitFor, delay, pdfDir, report, resume, quiet});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("ENTRY"),
@@ -212,7 +222,7 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
             return usageError(problem);
     }
     options.quiet = parser.isSet(quiet);
-    options.wait = parser.isSet(wait);
+    options.waitJobs = parser.isSet(waitJobs);
     if (parser.isSet(printer) && options.printer.isEmpty())
         return usageError(QStringLiteral("--printer needs a destination name"));
     if (parser.isSet(copies)) {
@@ -248,8 +258,19 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         options.onError = OnError::Print;
     else
         return usageError(QStringLiteral("invalid --on-error value (skip or print): ") + errorMode);
-    if (options.wait && !options.printing)
-        return usageError(QStringLiteral("--wait follows print jobs: it needs printing"));
+    if (options.waitJobs && !options.printing)
+        return usageError(QStringLiteral("--wait-jobs follows print jobs: it needs printing"));
+    options.settleMilliseconds = milliseconds(parser.value(settle));
+    if (options.settleMilliseconds < 0)
+        return usageError(QStringLiteral("invalid --settle value: ") + parser.value(settle));
+    options.waitFor = parser.value(waitFor).trimmed();
+    if (parser.isSet(waitFor) && options.waitFor.isEmpty())
+        return usageError(QStringLiteral("--wait-for needs a CSS selector"));
+    if (parser.isSet(delay)) {
+        options.delayMilliseconds = milliseconds(parser.value(delay));
+        if (options.delayMilliseconds < 0)
+            return usageError(QStringLiteral("invalid --delay value: ") + parser.value(delay));
+    }
     if (parser.isSet(extension) && !parser.isSet(folder))
         return usageError(QStringLiteral("--extension goes with --folder"));
 

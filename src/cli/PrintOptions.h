@@ -22,7 +22,12 @@ struct PrintOptions
     int jobs = 2;
     static constexpr int MaxJobs = 8;
     OnError onError = OnError::Skip;
-    bool wait = false;
+    // Follow each job until the print service has finished it.
+    bool waitJobs = false;
+    // What each loaded page is given before it is printed.
+    int settleMilliseconds = 5000;
+    QString waitFor;
+    int delayMilliseconds = 0;
     QString pdfDir;
     QString reportFile;
     // Continue the run that reportFile tells of: entries it shows printed

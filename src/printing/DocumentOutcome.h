@@ -24,6 +24,10 @@ struct DocumentOutcome
     // engine does not show), "tls", "not-a-document" (a download),
     // "not-responding", "load-failed"; empty when loaded.
     QString loadReason;
+    // Printed as it stood, for a short code in reports: "unsettled" (its
+    // scripts were still at work at the settle limit), "selector-missing"
+    // (the element waited for never came); empty otherwise.
+    QString waitProblem;
     // The print service's id of the accepted job; 0 when none was accepted.
     int jobId = 0;
     // Why no job was accepted; empty when one was.

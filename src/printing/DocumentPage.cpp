@@ -2,6 +2,7 @@
 
 #include "printing/HiddenWebPage.h"
 #include "printing/LocalReadGuard.h"
+#include "printing/SettleWatch.h"
 
 #include <QAuthenticator>
 #include <QPageLayout>
@@ -9,8 +10,10 @@
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace std::chrono_literals;
@@ -39,9 +42,10 @@ QString seconds(std::chrono::milliseconds limit)
 } // namespace
 
 DocumentPage::DocumentPage(QWebEngineProfile &profile, std::chrono::milliseconds loadLimit,
-                           std::chrono::milliseconds renderLimit)
+                           std::chrono::milliseconds renderLimit, const PageWaits &waits)
     : m_profile(profile), m_loadLimit(loadLimit), m_renderLimit(renderLimit)
 {
+    setWaits(waits);
     m_loadTimer.setSingleShot(true);
     m_stepTimer.setSingleShot(true);
     m_endTimer.setSingleShot(true);
@@ -53,6 +57,14 @@ DocumentPage::DocumentPage(QWebEngineProfile &profile, std::chrono::milliseconds
 DocumentPage::~DocumentPage()
 {
     close();
+}
+
+void DocumentPage::setWaits(const PageWaits &waits)
+{
+    release();
+    m_waits = waits;
+    // The page's own work is waited for within the load limit.
+    m_waits.settleLimit = std::min(m_waits.settleLimit, m_loadLimit);
 }
 
 void DocumentPage::close()
@@ -70,6 +82,8 @@ HiddenWebPage &DocumentPage::page()
         // A local document loads the pictures and styles it names, wherever
         // they lie, but its scripts may not read local files into the printout.
         m_page->setUrlRequestInterceptor(new LocalReadGuard(m_page.get()));
+        if (m_waits.settleLimit.count() > 0 || !m_waits.waitFor.isEmpty())
+            m_page->scripts().insert(SettleWatch::script(m_waits.settleLimit));
         connect(m_page.get(), &QWebEnginePage::loadFinished, this, &DocumentPage::onLoadFinished);
         connect(m_page.get(), &QWebEnginePage::loadingChanged, this,
                 [this](const QWebEngineLoadingInfo &info) {
@@ -119,6 +133,7 @@ void DocumentPage::release()
     m_rendersByItself = false;
     m_atTurn = false;
     m_fontsPolling = false;
+    m_settleAsked = false;
     m_loadTimer.stop();
     m_stepTimer.stop();
     m_pdf.clear();
@@ -217,6 +232,7 @@ void DocumentPage::load(const QString &entryText, const QUrl &url, const QPageLa
     m_rendersByItself = true;
     m_atTurn = false;
     m_fontsPolling = false;
+    m_settleAsked = false;
     m_timedOut = false;
     m_loadTimer.stop();
     m_stepTimer.stop();
@@ -294,6 +310,11 @@ void DocumentPage::afterRendererGone()
             rendererSilent();
         }
         return;
+    case Stage::Waiting:
+        m_settleAsked = false;
+        m_stepTimer.stop();
+        rendererSilent();
+        return;
     case Stage::ShowingBlank:
         m_stepTimer.stop();
         requestPdf();
@@ -310,11 +331,13 @@ void DocumentPage::afterRendererGone()
 
 void DocumentPage::prepare(const QPageLayout &layout)
 {
-    if (m_atTurn || m_stage != Stage::Loading)
+    if (m_atTurn || (m_stage != Stage::Loading && m_stage != Stage::Waiting))
         return;
     m_atTurn = true;
     m_layout = layout;
     m_loadTimer.start(m_loadLimit);
+    if (m_stage == Stage::Waiting)
+        return;
     if (m_rendererGone || (m_loadFinished && !m_fontsPolling))
         settle();
 }
@@ -322,7 +345,9 @@ void DocumentPage::prepare(const QPageLayout &layout)
 void DocumentPage::onLoadLimit()
 {
     m_timedOut = true;
-    if (m_stage == Stage::Loading) {
+    if (m_stage == Stage::Waiting) {
+        stopWaiting();
+    } else if (m_stage == Stage::Loading) {
         settle();
     } else if (m_stage == Stage::Settling && m_fontsPolling) {
         m_fontsPolling = false;
@@ -335,6 +360,12 @@ void DocumentPage::onStepLimit()
 {
     switch (m_stage) {
     case Stage::Settling:
+        rendererSilent();
+        return;
+    case Stage::Waiting:
+        // The page did not answer whether its work is done: its renderer is stuck.
+        m_settleAsked = false;
+        m_pageSpent = true;
         rendererSilent();
         return;
     case Stage::ShowingBlank:
@@ -427,8 +458,7 @@ void DocumentPage::fontsSettled()
         m_outcome.loaded = true;
         m_outcome.shownUrl = page().url();
         m_rendersByItself = false;
-        m_loadTimer.stop();
-        requestPdf();
+        startWaiting();
     } else if (m_stage == Stage::Settling) {
         afterFonts();
     }
@@ -439,6 +469,84 @@ void DocumentPage::afterFonts()
     m_loadTimer.stop();
     // After a limit the renderer may be stuck in a script: a print request
     // to it would never come back, so it is asked first whether it runs.
+    if (m_pageSpent)
+        checkRendererAnswers();
+    else if (m_outcome.loaded && !m_timedOut)
+        startWaiting();
+    else
+        requestPdf();
+}
+
+void DocumentPage::startWaiting()
+{
+    if (!m_waits.waitsAtAll()) {
+        m_loadTimer.stop();
+        requestPdf();
+        return;
+    }
+    // At its turn the load limit goes on counting; before it, the waits
+    // bound themselves.
+    m_stage = Stage::Waiting;
+    m_waitClock.start();
+    m_lastSettleState = SettleWatch::State{false, m_waits.waitFor.isEmpty(), false};
+    pollSettled();
+}
+
+void DocumentPage::pollSettled()
+{
+    m_settleAsked = true;
+    m_stepTimer.start(AnswerLimit);
+    page().runJavaScript(
+        SettleWatch::question(m_waits.waitFor),
+        [self = QPointer<DocumentPage>(this), generation = m_generation](const QVariant &reply) {
+            if (!self || generation != self->m_generation || self->m_stage != Stage::Waiting ||
+                !self->m_settleAsked)
+                return;
+            self->m_settleAsked = false;
+            self->m_stepTimer.stop();
+            self->settleAnswered(reply);
+        });
+}
+
+void DocumentPage::settleAnswered(const QVariant &reply)
+{
+    const SettleWatch::State state = SettleWatch::answer(reply, !m_waits.waitFor.isEmpty());
+    m_lastSettleState = state;
+    const auto waited = std::chrono::milliseconds(m_waitClock.elapsed());
+    const bool settleOver = state.settled || waited >= m_waits.settleLimit;
+    // The element is waited for within the load limit.
+    const bool searchOver = state.found || state.final || waited >= m_loadLimit;
+    if (!settleOver || !searchOver) {
+        QTimer::singleShot(SettlePoll, this, [this, generation = m_generation] {
+            if (generation == m_generation && m_stage == Stage::Waiting && !m_settleAsked)
+                pollSettled();
+        });
+        return;
+    }
+    if (m_waits.delay.count() <= 0) {
+        stopWaiting();
+        return;
+    }
+    QTimer::singleShot(m_waits.delay, this, [this, generation = m_generation] {
+        if (generation == m_generation && m_stage == Stage::Waiting)
+            stopWaiting();
+    });
+}
+
+void DocumentPage::stopWaiting()
+{
+    // Whatever the page shows now is printed, and says what it was not given.
+    if (!m_lastSettleState.settled && m_waits.settleLimit.count() > 0)
+        m_outcome.waitProblem = QStringLiteral("unsettled");
+    else if (!m_lastSettleState.found)
+        m_outcome.waitProblem = QStringLiteral("selector-missing");
+    // A page that has not answered its last question may be stuck in a script.
+    if (m_settleAsked)
+        m_pageSpent = true;
+    m_settleAsked = false;
+    m_stepTimer.stop();
+    m_loadTimer.stop();
+    m_stage = Stage::Settling;
     if (m_pageSpent)
         checkRendererAnswers();
     else

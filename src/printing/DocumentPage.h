@@ -1,8 +1,11 @@
 #pragma once
 
 #include "printing/DocumentOutcome.h"
+#include "printing/PageWaits.h"
+#include "printing/SettleWatch.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPageLayout>
@@ -20,7 +23,8 @@ class QWebEngineProfile;
 
 // One hidden page of the print engine and the document it holds, as a small
 // state machine: it loads an entry, waits until the document and its web
-// fonts have loaded, asks for its PDF and says finished() once that came or
+// fonts have loaded and the work its scripts started is done (see
+// PageWaits), asks for its PDF and says finished() once that came or
 // failed. A document that loads well goes on to its PDF by itself, so pages
 // work on the entries that follow while another one is printed; any other
 // case is settled once the entry's turn comes (prepare()), within the load
@@ -44,9 +48,15 @@ public:
         QString renderProblem;
     };
 
+    // How often a document is asked whether its work is done.
+    static constexpr std::chrono::milliseconds SettlePoll{25};
+
     DocumentPage(QWebEngineProfile &profile, std::chrono::milliseconds loadLimit,
-                 std::chrono::milliseconds renderLimit);
+                 std::chrono::milliseconds renderLimit, const PageWaits &waits = PageWaits());
     ~DocumentPage() override;
+
+    // What documents loaded from now on wait for; lets the current one go.
+    void setWaits(const PageWaits &waits);
 
     // Starts loading the entry's address and returns; the page is rendered
     // on the layout once it and its fonts have loaded.
@@ -83,6 +93,7 @@ private:
         Idle,
         Loading,      // the document loads (and may go on to its PDF by itself)
         Settling,     // at its turn: what to print is being decided
+        Waiting,      // loaded: its scripts' work, an element or a delay is waited for
         ShowingBlank, // an empty page takes the document's place
         Rendering,    // the PDF has been asked for
         Done,         // finished() was emitted
@@ -99,6 +110,10 @@ private:
     void pollFonts(int loadedAnswers);
     void fontsSettled();
     void afterFonts();
+    void startWaiting();
+    void pollSettled();
+    void settleAnswered(const QVariant &reply);
+    void stopWaiting();
     void checkRendererAnswers();
     void rendererSilent();
     void showEmptyPage();
@@ -116,6 +131,11 @@ private:
     std::unique_ptr<HiddenWebPage> m_page;
     std::chrono::milliseconds m_loadLimit;
     std::chrono::milliseconds m_renderLimit;
+    PageWaits m_waits;
+    // Since the document was ready but for the work of its scripts.
+    QElapsedTimer m_waitClock;
+    bool m_settleAsked = false;
+    SettleWatch::State m_lastSettleState;
     Stage m_stage = Stage::Idle;
     std::optional<QString> m_entry;
     QPageLayout m_layout;

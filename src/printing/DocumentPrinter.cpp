@@ -43,6 +43,14 @@ DocumentPrinter::~DocumentPrinter()
         (void)m_profile.release();
 }
 
+void DocumentPrinter::setPageWaits(const PageWaits &waits)
+{
+    releasePage();
+    m_waits = waits;
+    for (const auto &page : m_pages)
+        page->setWaits(waits);
+}
+
 void DocumentPrinter::setPagesInFlight(int pages)
 {
     releasePage();
@@ -50,7 +58,8 @@ void DocumentPrinter::setPagesInFlight(int pages)
     // Pages are kept once made: one let go in the middle of a print request
     // still needs its owner to keep the profile alive.
     while (int(m_pages.size()) < pages) {
-        m_pages.push_back(std::make_unique<DocumentPage>(*m_profile, m_loadLimit, m_renderLimit));
+        m_pages.push_back(
+            std::make_unique<DocumentPage>(*m_profile, m_loadLimit, m_renderLimit, m_waits));
         DocumentPage *page = m_pages.back().get();
         // Queued: the page is not let go from inside its own answer.
         connect(

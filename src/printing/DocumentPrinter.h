@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/DocumentOutcome.h"
+#include "printing/PageWaits.h"
 
 #include <QByteArray>
 #include <QList>
@@ -45,6 +46,8 @@ public:
     int pagesInFlight() const { return m_pagesInFlight; }
     void setPagesInFlight(int pages);
     void setDocumentsPerPage(int documents) { m_documentsPerPage = documents; }
+    // What each loaded document waits for before it is rendered.
+    void setPageWaits(const PageWaits &waits);
     // How many entries after the current one may start: besides those the
     // spare pages work on, a few rendered ones may wait for their turn, so a
     // long document does not hold the other pages up.
@@ -109,6 +112,7 @@ private:
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::chrono::milliseconds m_loadLimit;
     std::chrono::milliseconds m_renderLimit;
+    PageWaits m_waits;
     int m_documentsPerPage = DocumentsPerPage;
     int m_pagesInFlight = 1;
     // The hidden pages the entries load into.

@@ -47,6 +47,8 @@ private slots:
     void instanceOptionsApply();
     void pdfFilesAskNoPrintService_data();
     void pdfFilesAskNoPrintService();
+    void pagesPrintWhatTheirScriptsShow_data();
+    void pagesPrintWhatTheirScriptsShow();
 
 private:
     struct Result
@@ -252,6 +254,11 @@ void TestQuillmoorPrint::badCommandLines_data()
     QTest::newRow("negative pause") << QStringList({"--pause", "-1", "x.html"}) << "--pause";
     QTest::newRow("zero timeout") << QStringList({"--timeout", "0", "x.html"}) << "--timeout";
     QTest::newRow("no jobs") << QStringList({"--jobs", "0", "x.html"}) << "--jobs";
+    QTest::newRow("negative settle") << QStringList({"--settle", "-2", "x.html"}) << "--settle";
+    QTest::newRow("delay not a number") << QStringList({"--delay", "soon", "x.html"}) << "--delay";
+    QTest::newRow("empty selector") << QStringList({"--wait-for", " ", "x.html"}) << "--wait-for";
+    QTest::newRow("jobs followed without printing")
+        << QStringList({"--pdf-dir", "/tmp", "--wait", "x.html"}) << "--wait-jobs";
     QTest::newRow("jobs not a number") << QStringList({"-j", "two", "x.html"}) << "--jobs";
     QTest::newRow("unknown error mode")
         << QStringList({"--on-error", "retry", "x.html"}) << "--on-error";
@@ -302,7 +309,7 @@ void TestQuillmoorPrint::classSpreadsJobsOverItsQueues()
     for (int i = 0; i < 6; ++i)
         pages << writePage(QStringLiteral("class-%1.html").arg(i),
                            QStringLiteral("CLASS%1").arg(i));
-    const Result result = runPrint(QStringList({"-d", m_class, "-q", "--wait"}) + pages);
+    const Result result = runPrint(QStringList({"-d", m_class, "-q", "--wait-jobs"}) + pages);
     QCOMPARE(result.status, 0);
     QTRY_COMPARE_WITH_TIMEOUT(captured(m_queueA).size() + captured(m_queueB).size(),
                               beforeA + beforeB + 6, 30000);
@@ -619,4 +626,108 @@ void TestQuillmoorPrint::pdfFilesAskNoPrintService()
 }
 
 QTEST_MAIN(TestQuillmoorPrint)
+// Pages served by the test whose scripts change them after the load event.
+static void routeScriptedPages(TestWebServer &server)
+{
+    server.route(
+        "/timers.html",
+        TestWebServer::page(
+            "<p id='a'>start</p><p id='b'></p><script>"
+            "setTimeout(() => document.getElementById('a').textContent = 'EARLYTEXT', 300);"
+            "setTimeout(() => document.getElementById('b').textContent = 'LATETEXT', 2000);"
+            "</script>"));
+    server.route("/table.html",
+                 TestWebServer::page("<table id='t'></table><script>"
+                                     "fetch('/rows.json').then(r => r.json()).then(rows => {"
+                                     "  for (const row of rows) {"
+                                     "    const line = document.createElement('tr');"
+                                     "    line.textContent = row;"
+                                     "    document.getElementById('t').appendChild(line);"
+                                     "  }});</script>"));
+    TestWebServer::Reply rows;
+    rows.body = "[\"ROWONE\", \"ROWTWO\", \"ROWTHREE\"]";
+    rows.contentType = "application/json";
+    rows.delayMs = 700;
+    server.route("/rows.json", rows);
+    server.route("/element.html",
+                 TestWebServer::page("<script>setTimeout(() => {"
+                                     "  const late = document.createElement('div');"
+                                     "  late.id = 'late';"
+                                     "  late.textContent = 'ADDEDLATE';"
+                                     "  document.body.appendChild(late);"
+                                     "}, 1000);</script><p>page</p>"));
+    // Changes itself every 30 ms for ever.
+    server.route("/busy.html", TestWebServer::page("<p id='n'>BUSYPAGE</p><script>let i = 0;"
+                                                   "(function tick() {"
+                                                   "  document.getElementById('n').dataset.i = ++i;"
+                                                   "  setTimeout(tick, 30);"
+                                                   "})();</script>"));
+}
+
+void TestQuillmoorPrint::pagesPrintWhatTheirScriptsShow_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("notShown");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text set 300 ms and 2 s after load")
+        << QByteArray("/timers.html") << QStringList() << QStringList({"EARLYTEXT", "LATETEXT"})
+        << QStringList() << QString();
+    QTest::newRow("the same at the load event")
+        << QByteArray("/timers.html") << QStringList({"--settle", "0"}) << QStringList()
+        << QStringList({"EARLYTEXT", "LATETEXT"}) << QString();
+    QTest::newRow("a fixed delay instead")
+        << QByteArray("/timers.html") << QStringList({"--settle", "0", "--delay", "2.5"})
+        << QStringList({"EARLYTEXT", "LATETEXT"}) << QStringList() << QString();
+    QTest::newRow("rows fetched from the server")
+        << QByteArray("/table.html") << QStringList() << QStringList({"ROWONE", "ROWTHREE"})
+        << QStringList() << QString();
+    QTest::newRow("rows not yet fetched at the load event")
+        << QByteArray("/table.html") << QStringList({"--settle", "0"}) << QStringList()
+        << QStringList({"ROWONE"}) << QString();
+    QTest::newRow("an element added after a timer")
+        << QByteArray("/element.html") << QStringList() << QStringList({"ADDEDLATE"})
+        << QStringList() << QString();
+    QTest::newRow("never settles: printed at the settle limit")
+        << QByteArray("/busy.html") << QStringList({"--settle", "1"}) << QStringList({"BUSYPAGE"})
+        << QStringList() << "unsettled";
+    QTest::newRow("waited for an element that comes")
+        << QByteArray("/element.html") << QStringList({"--settle", "0", "--wait-for", "div#late"})
+        << QStringList({"ADDEDLATE"}) << QStringList() << QString();
+    QTest::newRow("waited for an element that never comes")
+        << QByteArray("/element.html")
+        << QStringList({"--settle", "0", "--timeout", "3", "--wait-for", "#nothing"})
+        << QStringList({"ADDEDLATE"}) << QStringList() << "selector-missing";
+}
+
+void TestQuillmoorPrint::pagesPrintWhatTheirScriptsShow()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notShown);
+    QFETCH(QString, reason);
+    TestWebServer server;
+    routeScriptedPages(server);
+    QTemporaryDir folder;
+    const QString reportPath = folder.filePath("report.jsonl");
+    const Result result =
+        runPrint(QStringList({"--pdf-dir", folder.path(), "-q", "--report", reportPath}) + options +
+                     QStringList({server.url(path)}),
+                 m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    QCOMPARE(result.status, 0);
+    const QList<QJsonObject> lines = report(reportPath);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().value("outcome").toString(), QStringLiteral("written"));
+    QCOMPARE(lines.first().value("reason").toString(), reason);
+    QFile pdf(lines.first().value("pdf").toString());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QString text = pdfText(pdf.readAll());
+    for (const QString &marker : std::as_const(shown))
+        QVERIFY2(text.contains(marker), qPrintable(marker + " missing from: " + text));
+    for (const QString &marker : std::as_const(notShown))
+        QVERIFY2(!text.contains(marker), qPrintable(marker + " printed: " + text));
+}
+
 #include "tst_quillmoorprint.moc"

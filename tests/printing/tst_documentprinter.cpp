@@ -68,6 +68,7 @@ private slots:
     void loadedDocumentIsPrintedOnce_data();
     void loadedDocumentIsPrintedOnce();
     void missingFilePrintsTheEnginesErrorPage();
+    void scriptsFinishTheirWorkBeforeThePrint();
     void printFailureIsToldAndPrintingGoesOn();
     void pageDialogsAndWindowsDoNotStopPrinting();
     void pageThatNeverFinishesIsPrintedAtTheLimit();
@@ -195,6 +196,34 @@ void TestDocumentPrinter::missingFilePrintsTheEnginesErrorPage()
     QCOMPARE(printers.jobs.first().title, missing);
     const QString text = pdfText(printers.jobs.first().pdf);
     QVERIFY2(text.contains("ERR_FILE_NOT_FOUND"), qPrintable(text));
+}
+
+// As the window prints: a page whose scripts fill it after its load event
+// is printed once they are done; a page doing nothing is not held back.
+void TestDocumentPrinter::scriptsFinishTheirWorkBeforeThePrint()
+{
+    TestWebServer server;
+    server.route("/late.html",
+                 TestWebServer::page("<p id='late'>waiting</p><script>setTimeout(() => "
+                                     "document.getElementById('late').textContent = 'FILLEDIN',"
+                                     " 500);</script>"));
+    server.route("/still.html", TestWebServer::page("<p>STILLPAGE</p>"));
+    RecordingPrinters printers;
+    printers.names = {"queue"};
+    printers.defaultName = "queue";
+    DocumentPrinter printer(printers);
+    const DocumentOutcome late = printEntry(printer, printers, server.url("/late.html"));
+    QVERIFY(late.jobAccepted());
+    QCOMPARE(late.waitProblem, QString());
+    QVERIFY(pdfText(printers.jobs.at(0).pdf).contains("FILLEDIN"));
+    QVERIFY(printEntry(printer, printers, server.url("/still.html")).jobAccepted());
+    QVERIFY(pdfText(printers.jobs.at(1).pdf).contains("STILLPAGE"));
+
+    PageWaits atLoad;
+    atLoad.settleLimit = std::chrono::milliseconds::zero();
+    printer.setPageWaits(atLoad);
+    printEntry(printer, printers, server.url("/late.html"));
+    QVERIFY(!pdfText(printers.jobs.at(2).pdf).contains("FILLEDIN"));
 }
 
 void TestDocumentPrinter::printFailureIsToldAndPrintingGoesOn()

@@ -1,0 +1,165 @@
+#include "printing/SettleWatch.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QVariantList>
+
+namespace {
+
+// Runs before any script of the document; what the page's own scripts see
+// of fetch, XMLHttpRequest and setTimeout behaves as before.
+const char *const WatchSource = R"JS(
+(function () {
+  'use strict';
+  if (window.__quillmoorSettle)
+    return;
+  var limit = %1;
+  var pending = 0, lastActivity = -1, loadedAt = -1;
+  var now = function () { return performance.now(); };
+  var touch = function () { lastActivity = now(); };
+  var begin = function () {
+    ++pending;
+    touch();
+    var done = false;
+    return function () {
+      if (done)
+        return;
+      done = true;
+      --pending;
+      touch();
+    };
+  };
+
+  var timers = new Map();
+  var setTimeout0 = window.setTimeout, clearTimeout0 = window.clearTimeout;
+  window.setTimeout = function (handler, delay) {
+    if (typeof handler !== 'function' || !(Number(delay || 0) <= limit))
+      return setTimeout0.apply(window, arguments);
+    var args = Array.prototype.slice.call(arguments, 2);
+    var finish = begin();
+    var id = setTimeout0(function () {
+      timers.delete(id);
+      try {
+        handler.apply(window, args);
+      } finally {
+        finish();
+      }
+    }, delay);
+    timers.set(id, finish);
+    return id;
+  };
+  window.clearTimeout = function (id) {
+    var finish = timers.get(id);
+    if (finish) {
+      timers.delete(id);
+      finish();
+    }
+    return clearTimeout0(id);
+  };
+
+  if (window.fetch) {
+    var fetch0 = window.fetch;
+    window.fetch = function () {
+      var finish = begin();
+      var answer;
+      try {
+        answer = fetch0.apply(this, arguments);
+      } catch (error) {
+        finish();
+        throw error;
+      }
+      answer.then(finish, finish);
+      return answer;
+    };
+  }
+
+  var send0 = XMLHttpRequest.prototype.send;
+  XMLHttpRequest.prototype.send = function () {
+    var finish = begin();
+    this.addEventListener('loadend', finish);
+    try {
+      return send0.apply(this, arguments);
+    } catch (error) {
+      finish();
+      throw error;
+    }
+  };
+
+  var loads = 'img, script[src], link[rel~="stylesheet"][href]';
+  var watchLoad = function (element) {
+    if (element.tagName === 'IMG' && (element.complete || element.loading === 'lazy'))
+      return;
+    var finish = begin();
+    element.addEventListener('load', finish);
+    element.addEventListener('error', finish);
+  };
+  new MutationObserver(function (records) {
+    touch();
+    records.forEach(function (record) {
+      record.addedNodes.forEach(function (node) {
+        if (node.nodeType !== Node.ELEMENT_NODE || loadedAt < 0)
+          return;
+        if (node.matches(loads))
+          watchLoad(node);
+        node.querySelectorAll(loads).forEach(watchLoad);
+      });
+    });
+  }).observe(document, {childList: true, subtree: true, attributes: true, characterData: true});
+
+  window.addEventListener('load', function () { loadedAt = now(); });
+
+  // [work pending, ms quiet since the last activity after the load event
+  // (-1: none since), whether the selector matches].
+  Object.defineProperty(window, '__quillmoorSettle', {
+    value: function (selector) {
+      var found = true;
+      if (selector) {
+        try {
+          found = document.querySelector(selector) !== null;
+        } catch (error) {
+          found = false;
+        }
+      }
+      var quiet = loadedAt < 0 || lastActivity <= loadedAt ? -1 : Math.round(now() - lastActivity);
+      return [pending, quiet, found];
+    }
+  });
+})();
+)JS";
+
+} // namespace
+
+QWebEngineScript SettleWatch::script(std::chrono::milliseconds settleLimit)
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("quillmoor-settle-watch"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QString::fromLatin1(WatchSource).arg(settleLimit.count()));
+    return script;
+}
+
+QString SettleWatch::question(const QString &selector)
+{
+    // The selector goes in as a JSON string, whatever it holds.
+    const QByteArray quoted = QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact);
+    return QStringLiteral("window.__quillmoorSettle ? window.__quillmoorSettle(%1[0]) : null")
+        .arg(QString::fromUtf8(quoted));
+}
+
+SettleWatch::State SettleWatch::answer(const QVariant &reply, bool selectorAsked)
+{
+    State state;
+    const QVariantList values = reply.toList();
+    if (values.size() != 3) {
+        state.found = !selectorAsked;
+        state.final = true;
+        return state;
+    }
+    const int pending = values.at(0).toInt();
+    const int quiet = values.at(1).toInt();
+    state.settled = pending == 0 && (quiet < 0 || quiet >= int(QuietTime.count()));
+    state.found = values.at(2).toBool();
+    return state;
+}
