@@ -4,6 +4,7 @@
 #include "platform/WebEngineProcesses.h"
 
 #include <QGuiApplication>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
@@ -19,13 +20,17 @@ int main(int argc, char *argv[])
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         WebEngineProcesses::silenceEngineLog();
     }
+    // The toolkit takes "--style" for itself: the command line is read as given.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     const bool sandboxOff = WebEngineProcesses::turnOffSandboxForRoot();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmoor-print"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMOOR_VERSION));
 
-    const PrintOptions::Parsed parsed = PrintOptions::parse(QCoreApplication::arguments());
+    const PrintOptions::Parsed parsed = PrintOptions::parse(arguments);
     if (parsed.finished) {
         std::fputs(qPrintable(parsed.message), parsed.status == 0 ? stdout : stderr);
         return parsed.status;

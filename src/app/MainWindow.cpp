@@ -452,7 +452,27 @@ bool MainWindow::isPrinting() const
 
 void MainWindow::startPrinting()
 {
+    if (!isPrinting())
+        applyReaderSettings();
     m_printRun->start();
+}
+
+void MainWindow::applyReaderSettings()
+{
+    PageAccess access;
+    access.scripts = m_services.settings.read(SettingKeys::PageScripts)
+                         .compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+    const QString styleSheet = m_services.settings.read(SettingKeys::PageStyleSheet);
+    if (!styleSheet.isEmpty()) {
+        QFile file(styleSheet);
+        if (file.open(QIODevice::ReadOnly))
+            access.styleSheet = QString::fromUtf8(file.readAll());
+        else
+            m_services.dialogs.messageBox(
+                QStringLiteral("The style sheet %1 cannot be read.").arg(styleSheet), QString(),
+                Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    }
+    m_documentPrinter->setPageAccess(access);
 }
 
 void MainWindow::clearList()

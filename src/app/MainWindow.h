@@ -110,6 +110,8 @@ private:
     void rememberPrinter();
     void rememberPause();
     PointerAccess windowPointer();
+    // The reader's style sheet and scripts setting, for the run about to start.
+    void applyReaderSettings();
     void storeSetting(const SettingKey &key, const QString &value);
     void showInformation(const QString &location, const QString &text);
 

@@ -81,6 +81,9 @@ void BatchPrint::start()
     waits.waitFor = m_options.waitFor;
     waits.delay = std::chrono::milliseconds(m_options.delayMilliseconds);
     m_engine->setPageWaits(waits);
+    PageAccess access = m_options.access;
+    access.sites = PageAccess::sitesOf(m_options.entries);
+    m_engine->setPageAccess(access);
     m_session = std::make_unique<PrintSession>(m_printers, *m_engine);
     if (!m_options.printing) {
         startPrinting();

@@ -4,6 +4,7 @@
 #include "core/AppError.h"
 #include "core/GuardedRoutine.h"
 #include "platform/PosixFileSystem.h"
+#include "platform/TerminalSecret.h"
 #include "printlist/FolderScan.h"
 #include "printlist/ListFileText.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkCookie>
 
 #include <cmath>
 
@@ -163,6 +165,21 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         "wait-for", "Prints a page once an element matching the CSS SELECTOR exists.", "SELECTOR");
     const QCommandLineOption delay("delay", "Waits so much longer before printing each page.",
                                    "SECONDS");
+    const QCommandLineOption cookie(
+        "cookie",
+        "A cookie for the pages, NAME=VALUE[; domain=HOST] (the entries' sites without "
+        "a domain). Repeatable.",
+        "COOKIE");
+    const QCommandLineOption header(
+        "http-header", "A header sent with every request to the entries' own hosts. Repeatable.",
+        "'NAME: VALUE'");
+    const QCommandLineOption user(
+        "user",
+        "Answers HTTP authentication as NAME, with the password in QUILLMOOR_PASSWORD or asked on "
+        "the terminal.",
+        "NAME");
+    const QCommandLineOption style("style", "Adds the CSS of FILE to every page.", "FILE");
+    const QCommandLineOption noScripts("no-scripts", "Prints the pages with JavaScript off.");
     const QCommandLineOption pdfDir(
         "pdf-dir",
         "Writes each document as a PDF into DIR instead of printing it (with --printer: as well).",
@@ -175,8 +192,9 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         "others are printed, and their rows are added to FILE.",
         "FILE");
     const QCommandLineOption quiet({"q", "quiet"}, "Shows no progress.");
-    parser.addOptions({list, folder, extension, printer, copies, option, pause, timeout, jobs,
-                       onError, waitJobs, settle, waitFor, delay, pdfDir, report, resume, quiet});
+    parser.addOptions({list, folder,  extension, printer, copies,  option, pause,  timeout,
+                       jobs, onError, waitJobs,  settle,  waitFor, delay,  cookie, header,
+                       user, style,   noScripts, pdfDir,  report,  resume, quiet});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("ENTRY"),
@@ -271,6 +289,43 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         if (options.delayMilliseconds < 0)
             return usageError(QStringLiteral("invalid --delay value: ") + parser.value(delay));
     }
+    PageAccess &access = options.access;
+    for (const QString &value : parser.values(cookie)) {
+        const QList<QNetworkCookie> cookies = QNetworkCookie::parseCookies(value.toUtf8());
+        if (cookies.size() != 1 || cookies.first().name().isEmpty())
+            return usageError(QStringLiteral("invalid --cookie value (NAME=VALUE): ") + value);
+        access.cookies.append(cookies.first());
+    }
+    for (const QString &value : parser.values(header)) {
+        const qsizetype colon = value.indexOf(QLatin1Char(':'));
+        const QByteArray name = value.left(colon).trimmed().toLatin1();
+        if (colon <= 0 || name.contains(' '))
+            return usageError(QStringLiteral("invalid --http-header value (NAME: VALUE): ") +
+                              value);
+        access.headers.append({name, value.mid(colon + 1).trimmed().toUtf8()});
+    }
+    if (parser.isSet(user)) {
+        access.user = parser.value(user);
+        if (access.user.isEmpty())
+            return usageError(QStringLiteral("--user needs a name"));
+        // Never on the command line, where every user of the machine sees it.
+        if (qEnvironmentVariableIsSet("QUILLMOOR_PASSWORD")) {
+            access.password = qEnvironmentVariable("QUILLMOOR_PASSWORD");
+        } else if (const auto typed =
+                       askSecretOnTerminal(QStringLiteral("Password for %1: ").arg(access.user))) {
+            access.password = *typed;
+        } else {
+            return usageError(QStringLiteral(
+                "--user needs the password in QUILLMOOR_PASSWORD or a terminal to ask on"));
+        }
+    }
+    if (parser.isSet(style)) {
+        QFile file(parser.value(style));
+        if (!file.open(QIODevice::ReadOnly))
+            return usageError(QStringLiteral("cannot read the style sheet ") + file.fileName());
+        access.styleSheet = QString::fromUtf8(file.readAll());
+    }
+    access.scripts = !parser.isSet(noScripts);
     if (parser.isSet(extension) && !parser.isSet(folder))
         return usageError(QStringLiteral("--extension goes with --folder"));
 

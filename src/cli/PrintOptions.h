@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/PageAccess.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -28,6 +30,8 @@ struct PrintOptions
     int settleMilliseconds = 5000;
     QString waitFor;
     int delayMilliseconds = 0;
+    // Cookies, headers, a login, a style sheet, scripts on or off.
+    PageAccess access;
     QString pdfDir;
     QString reportFile;
     // Continue the run that reportFile tells of: entries it shows printed

@@ -24,5 +24,10 @@ inline constexpr SettingKey SampleList{"Snapshot", "False"};
 inline constexpr SettingKey FolderExtension{"Extension", "htm"};
 // The folder the folder command walked last.
 inline constexpr SettingKey LastFolder{"LastFolder", ""};
+// A CSS file added to every printed page, as quillmoor-print --style does;
+// "" for none. Set by hand in the settings file.
+inline constexpr SettingKey PageStyleSheet{"StyleSheet", ""};
+// "False" prints the pages with their scripts off, as --no-scripts does.
+inline constexpr SettingKey PageScripts{"Scripts", "True"};
 
 } // namespace SettingKeys

@@ -5,6 +5,8 @@
 #include "printing/SettleWatch.h"
 
 #include <QAuthenticator>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPageLayout>
 #include <QSet>
 #include <QTimer>
@@ -32,6 +34,27 @@ QString fontsStatus()
 bool fontsReady(const QVariant &status)
 {
     return !status.isValid() || status.toString() == QLatin1String("loaded");
+}
+
+// The reader's style sheet, added to the document after its own styles,
+// in a world of its own so that it is added with the page's scripts off too.
+QWebEngineScript userStyle(const QString &css)
+{
+    const QString text =
+        QString::fromUtf8(QJsonDocument(QJsonArray{css}).toJson(QJsonDocument::Compact));
+    QWebEngineScript script;
+    script.setName(QStringLiteral("quillmoor-user-style"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral("(function () {"
+                                        "  const style = document.createElement('style');"
+                                        "  style.textContent = %1[0];"
+                                        "  (document.head || document.documentElement)"
+                                        "      .appendChild(style);"
+                                        "})();")
+                             .arg(text));
+    return script;
 }
 
 QString seconds(std::chrono::milliseconds limit)
@@ -67,6 +90,12 @@ void DocumentPage::setWaits(const PageWaits &waits)
     m_waits.settleLimit = std::min(m_waits.settleLimit, m_loadLimit);
 }
 
+void DocumentPage::setAccess(const PageAccess &access)
+{
+    release();
+    m_access = access;
+}
+
 void DocumentPage::close()
 {
     m_closing = true;
@@ -82,8 +111,11 @@ HiddenWebPage &DocumentPage::page()
         // A local document loads the pictures and styles it names, wherever
         // they lie, but its scripts may not read local files into the printout.
         m_page->setUrlRequestInterceptor(new LocalReadGuard(m_page.get()));
-        if (m_waits.settleLimit.count() > 0 || !m_waits.waitFor.isEmpty())
+        m_page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, m_access.scripts);
+        if (m_access.scripts && (m_waits.settleLimit.count() > 0 || !m_waits.waitFor.isEmpty()))
             m_page->scripts().insert(SettleWatch::script(m_waits.settleLimit));
+        if (!m_access.styleSheet.isEmpty())
+            m_page->scripts().insert(userStyle(m_access.styleSheet));
         connect(m_page.get(), &QWebEnginePage::loadFinished, this, &DocumentPage::onLoadFinished);
         connect(m_page.get(), &QWebEnginePage::loadingChanged, this,
                 [this](const QWebEngineLoadingInfo &info) {
@@ -103,10 +135,17 @@ HiddenWebPage &DocumentPage::page()
                             m_loadFailure = QStringLiteral("not-a-document");
                     }
                 });
-        // No one types a password into a hidden page: the login is refused
-        // and the entry says why.
+        // No one types a password into a hidden page: the reader's login is
+        // given once per document; asked again (a wrong password), or with
+        // none given, the login is refused and the entry says why.
         connect(m_page.get(), &QWebEnginePage::authenticationRequired, this,
                 [this](const QUrl &, QAuthenticator *authenticator) {
+                    if (!m_access.user.isEmpty() && !m_loginGiven) {
+                        m_loginGiven = true;
+                        authenticator->setUser(m_access.user);
+                        authenticator->setPassword(m_access.password);
+                        return;
+                    }
                     *authenticator = QAuthenticator();
                     m_loginAsked = true;
                 });
@@ -242,6 +281,7 @@ void DocumentPage::load(const QString &entryText, const QUrl &url, const QPageLa
     m_loadSucceeded = false;
     m_loadFailure.clear();
     m_loginAsked = false;
+    m_loginGiven = false;
     m_pdf.clear();
     m_renderProblem.clear();
     whenRendererEnded([this, url, generation = m_generation] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/DocumentOutcome.h"
+#include "printing/PageAccess.h"
 #include "printing/PageWaits.h"
 #include "printing/SettleWatch.h"
 
@@ -57,6 +58,9 @@ public:
 
     // What documents loaded from now on wait for; lets the current one go.
     void setWaits(const PageWaits &waits);
+    // What they are loaded with (a login, a style sheet, scripts on or
+    // off); lets the current one go.
+    void setAccess(const PageAccess &access);
 
     // Starts loading the entry's address and returns; the page is rendered
     // on the layout once it and its fonts have loaded.
@@ -132,6 +136,9 @@ private:
     std::chrono::milliseconds m_loadLimit;
     std::chrono::milliseconds m_renderLimit;
     PageWaits m_waits;
+    PageAccess m_access;
+    // The login was given for this document: asked again, it was refused.
+    bool m_loginGiven = false;
     // Since the document was ready but for the work of its scripts.
     QElapsedTimer m_waitClock;
     bool m_settleAsked = false;

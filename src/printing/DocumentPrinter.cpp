@@ -3,12 +3,15 @@
 #include "platform/Printers.h"
 #include "printing/DocumentPage.h"
 #include "printing/HiddenWebPage.h"
+#include "printing/RequestHeaders.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
+#include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
@@ -29,6 +32,8 @@ DocumentPrinter::DocumentPrinter(Printers &printers, QObject *parent,
 
 DocumentPrinter::~DocumentPrinter()
 {
+    // The profile may outlive the headers it was given.
+    m_profile->setUrlRequestInterceptor(nullptr);
     // The pages must go before their profile. Pages still waiting for a
     // print answer go when it comes; their profile must outlive them.
     m_inFlight.clear();
@@ -51,6 +56,31 @@ void DocumentPrinter::setPageWaits(const PageWaits &waits)
         page->setWaits(waits);
 }
 
+void DocumentPrinter::setPageAccess(const PageAccess &access)
+{
+    releasePage();
+    m_access = access;
+    QSet<QString> hosts;
+    for (const QUrl &site : access.sites)
+        hosts.insert(site.host().toLower());
+    std::unique_ptr<RequestHeaders> headers;
+    if (!access.headers.isEmpty())
+        headers = std::make_unique<RequestHeaders>(access.headers, hosts);
+    m_profile->setUrlRequestInterceptor(headers.get());
+    m_requestHeaders = std::move(headers);
+    QWebEngineCookieStore *cookies = m_profile->cookieStore();
+    for (const QNetworkCookie &cookie : access.cookies) {
+        if (!cookie.domain().isEmpty()) {
+            cookies->setCookie(cookie);
+            continue;
+        }
+        for (const QUrl &site : access.sites)
+            cookies->setCookie(cookie, site);
+    }
+    for (const auto &page : m_pages)
+        page->setAccess(access);
+}
+
 void DocumentPrinter::setPagesInFlight(int pages)
 {
     releasePage();
@@ -60,6 +90,7 @@ void DocumentPrinter::setPagesInFlight(int pages)
     while (int(m_pages.size()) < pages) {
         m_pages.push_back(
             std::make_unique<DocumentPage>(*m_profile, m_loadLimit, m_renderLimit, m_waits));
+        m_pages.back()->setAccess(m_access);
         DocumentPage *page = m_pages.back().get();
         // Queued: the page is not let go from inside its own answer.
         connect(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/DocumentOutcome.h"
+#include "printing/PageAccess.h"
 #include "printing/PageWaits.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class DocumentPage;
+class RequestHeaders;
 class Printers;
 class QPageLayout;
 class QWebEngineProfile;
@@ -48,6 +50,9 @@ public:
     void setDocumentsPerPage(int documents) { m_documentsPerPage = documents; }
     // What each loaded document waits for before it is rendered.
     void setPageWaits(const PageWaits &waits);
+    // What the pages are loaded with: cookies, headers, a login, a style
+    // sheet, scripts on or off.
+    void setPageAccess(const PageAccess &access);
     // How many entries after the current one may start: besides those the
     // spare pages work on, a few rendered ones may wait for their turn, so a
     // long document does not hold the other pages up.
@@ -113,6 +118,8 @@ private:
     std::chrono::milliseconds m_loadLimit;
     std::chrono::milliseconds m_renderLimit;
     PageWaits m_waits;
+    PageAccess m_access;
+    std::unique_ptr<RequestHeaders> m_requestHeaders;
     int m_documentsPerPage = DocumentsPerPage;
     int m_pagesInFlight = 1;
     // The hidden pages the entries load into.

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/PrintListView.h"
+#include "core/SettingKeys.h"
 #include "platform/CupsPrinters.h"
 #include "printlist/PrintListModel.h"
 #include "support/FormControls.h"
@@ -26,6 +27,8 @@ class TestPrintRun : public QObject
 private slots:
     void initTestCase();
     void runPrintsEveryEntryInOrder();
+    void readersSettingsShapeThePrint_data();
+    void readersSettingsShapeThePrint();
     void emptyListOnlySaysSo();
     void pauseAfterEachDocument_data();
     void pauseAfterEachDocument();
@@ -120,6 +123,63 @@ void TestPrintRun::runPrintsEveryEntryInOrder()
     QCOMPARE(done.buttons, Dialogs::Buttons::Ok);
     // The chosen printer stays the default.
     QCOMPARE(test.printers.defaultName, QStringLiteral("beta"));
+}
+
+void TestPrintRun::readersSettingsShapeThePrint_data()
+{
+    QTest::addColumn<QString>("styleSheet"); // "" none, "missing" a file that is not there
+    QTest::addColumn<QString>("scripts");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("notShown");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("as the page is")
+        << QString() << QString() << QStringList({"NAVBAR", "SCRIPTED"}) << QStringList() << 1;
+    QTest::newRow("the reader's style sheet")
+        << "nav { display: none }" << QString() << QStringList({"SCRIPTED"})
+        << QStringList({"NAVBAR"}) << 1;
+    QTest::newRow("scripts off") << QString() << "False" << QStringList({"NAVBAR"})
+                                 << QStringList({"SCRIPTED"}) << 1;
+    QTest::newRow("a style sheet that cannot be read")
+        << "missing" << QString() << QStringList({"NAVBAR", "SCRIPTED"}) << QStringList() << 2;
+}
+
+void TestPrintRun::readersSettingsShapeThePrint()
+{
+    QFETCH(QString, styleSheet);
+    QFETCH(QString, scripts);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notShown);
+    QFETCH(int, messages);
+    QFile document(page("reader"));
+    QVERIFY(document.open(QIODevice::WriteOnly));
+    document.write("<html><body><nav>NAVBAR</nav><p id='s'></p><script>"
+                   "document.getElementById('s').textContent = 'SCRIPTED';</script></body></html>");
+    document.close();
+    FormFixture test;
+    givePrinters(test);
+    if (styleSheet == "missing") {
+        test.settings().write(SettingKeys::PageStyleSheet, m_dir.filePath("missing.css"));
+    } else if (!styleSheet.isEmpty()) {
+        QFile css(m_dir.filePath("reader.css"));
+        QVERIFY(css.open(QIODevice::WriteOnly));
+        css.write(styleSheet.toUtf8());
+        test.settings().write(SettingKeys::PageStyleSheet, css.fileName());
+    }
+    if (!scripts.isEmpty())
+        test.settings().write(SettingKeys::PageScripts, scripts);
+    test.load();
+    fill(test, {"reader"});
+    test.startPrinting();
+    QCOMPARE(test.printers.jobs.size(), 1);
+    const QString text = pdfText(test.printers.jobs.first().pdf);
+    for (const QString &marker : std::as_const(shown))
+        QVERIFY2(text.contains(marker), qPrintable(text));
+    for (const QString &marker : std::as_const(notShown))
+        QVERIFY2(!text.contains(marker), qPrintable(text));
+    QCOMPARE(test.dialogs.messages().size(), messages);
+    if (messages == 2)
+        QCOMPARE(test.dialogs.messages().first().text,
+                 "The style sheet " + m_dir.filePath("missing.css") + " cannot be read.");
 }
 
 void TestPrintRun::emptyListOnlySaysSo()

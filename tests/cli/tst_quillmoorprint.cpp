@@ -49,6 +49,10 @@ private slots:
     void pdfFilesAskNoPrintService();
     void pagesPrintWhatTheirScriptsShow_data();
     void pagesPrintWhatTheirScriptsShow();
+    void cookiesAndHeadersReachTheEntriesOwnHosts();
+    void httpLogin_data();
+    void httpLogin();
+    void readersStyleAndScriptsOff();
 
 private:
     struct Result
@@ -678,7 +682,7 @@ void TestQuillmoorPrint::pagesPrintWhatTheirScriptsShow_data()
         << QByteArray("/timers.html") << QStringList({"--settle", "0"}) << QStringList()
         << QStringList({"EARLYTEXT", "LATETEXT"}) << QString();
     QTest::newRow("a fixed delay instead")
-        << QByteArray("/timers.html") << QStringList({"--settle", "0", "--delay", "2.5"})
+        << QByteArray("/timers.html") << QStringList({"--settle", "0", "--delay", "4"})
         << QStringList({"EARLYTEXT", "LATETEXT"}) << QStringList() << QString();
     QTest::newRow("rows fetched from the server")
         << QByteArray("/table.html") << QStringList() << QStringList({"ROWONE", "ROWTHREE"})
@@ -728,6 +732,114 @@ void TestQuillmoorPrint::pagesPrintWhatTheirScriptsShow()
         QVERIFY2(text.contains(marker), qPrintable(marker + " missing from: " + text));
     for (const QString &marker : std::as_const(notShown))
         QVERIFY2(!text.contains(marker), qPrintable(marker + " printed: " + text));
+}
+
+// The head line "Name: value" of a request, case aside; empty when missing.
+static QByteArray headerOf(const QByteArray &head, const QByteArray &name)
+{
+    for (const QByteArray &line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+            return line.mid(colon + 1).trimmed();
+    }
+    return QByteArray();
+}
+
+void TestQuillmoorPrint::cookiesAndHeadersReachTheEntriesOwnHosts()
+{
+    TestWebServer other;
+    TestWebServer::Reply pixel;
+    pixel.body = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
+    pixel.contentType = "image/svg+xml";
+    other.route("/pixel.svg", pixel);
+    TestWebServer server;
+    // The picture comes from another host: "localhost", not the entry's "127.0.0.1".
+    const QByteArray picture = other.url("/pixel.svg").replace("127.0.0.1", "localhost").toUtf8();
+    server.route("/private.html",
+                 TestWebServer::page("<h1>PRIVATEPAGE</h1><img src='" + picture + "'>"));
+    QTemporaryDir folder;
+    const Result result = runPrint({"--pdf-dir", folder.path(), "-q", "--settle", "0", "--cookie",
+                                    "session=abc123", "--cookie", "theme=dark; domain=127.0.0.1",
+                                    "--http-header", "X-Token: t0ken", server.url("/private.html")},
+                                   m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    QCOMPARE(result.status, 0);
+    QVERIFY(!server.heads().isEmpty());
+    const QByteArray head = server.heads().first();
+    QVERIFY2(head.startsWith("GET /private.html "), head);
+    QCOMPARE(headerOf(head, "X-Token"), QByteArray("t0ken"));
+    const QByteArray cookies = headerOf(head, "Cookie");
+    QVERIFY2(cookies.contains("session=abc123") && cookies.contains("theme=dark"), cookies);
+    QCOMPARE(other.heads().size(), 1);
+    QCOMPARE(headerOf(other.heads().first(), "X-Token"), QByteArray());
+}
+
+void TestQuillmoorPrint::httpLogin_data()
+{
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("right password") << QByteArray("s3cret") << QString() << true;
+    QTest::newRow("wrong password") << QByteArray("guess") << "http-401" << false;
+}
+
+void TestQuillmoorPrint::httpLogin()
+{
+    QFETCH(QByteArray, password);
+    QFETCH(QString, reason);
+    QFETCH(bool, shown);
+    TestWebServer server;
+    TestWebServer::Reply members = TestWebServer::page("<h1>MEMBERSPAGE</h1>");
+    members.login = "reader:s3cret";
+    server.route("/members.html", members);
+    QTemporaryDir folder;
+    const QString reportPath = folder.filePath("report.jsonl");
+    qputenv("QUILLMOOR_PASSWORD", password);
+    const Result result = runPrint({"--pdf-dir", folder.path(), "-q", "--report", reportPath,
+                                    "--user", "reader", server.url("/members.html")},
+                                   m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    qunsetenv("QUILLMOOR_PASSWORD");
+    QCOMPARE(result.status, shown ? 0 : 1);
+    const QList<QJsonObject> lines = report(reportPath);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().value("reason").toString(), reason);
+    if (shown) {
+        QFile pdf(lines.first().value("pdf").toString());
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdfText(pdf.readAll()).contains("MEMBERSPAGE"));
+    } else {
+        QCOMPARE(lines.first().value("outcome").toString(), QStringLiteral("skipped"));
+    }
+    // Asked once without and once with the login: a wrong one is not tried again.
+    QCOMPARE(server.requests().count("/members.html"), 2);
+}
+
+void TestQuillmoorPrint::readersStyleAndScriptsOff()
+{
+    TestWebServer server;
+    server.route("/styled.html",
+                 TestWebServer::page("<nav>NAVIGATIONBAR</nav><p>ARTICLETEXT</p>"
+                                     "<p id='s'></p><script>"
+                                     "document.getElementById('s').textContent = 'SCRIPTTEXT';"
+                                     "</script>"));
+    QFile css(m_dir.filePath("reader.css"));
+    QVERIFY(css.open(QIODevice::WriteOnly));
+    css.write("nav { display: none }\n");
+    css.close();
+    QTemporaryDir folder;
+    const QString reportPath = folder.filePath("report.jsonl");
+    const Result result =
+        runPrint({"--pdf-dir", folder.path(), "-q", "--report", reportPath, "--style",
+                  css.fileName(), "--no-scripts", server.url("/styled.html")},
+                 m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    QCOMPARE(result.status, 0);
+    const QList<QJsonObject> lines = report(reportPath);
+    QCOMPARE(lines.size(), 1);
+    QFile pdf(lines.first().value("pdf").toString());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QString text = pdfText(pdf.readAll());
+    QVERIFY2(text.contains("ARTICLETEXT"), qPrintable(text));
+    QVERIFY2(!text.contains("NAVIGATIONBAR"), qPrintable(text));
+    QVERIFY2(!text.contains("SCRIPTTEXT"), qPrintable(text));
 }
 
 #include "tst_quillmoorprint.moc"

@@ -53,20 +53,36 @@ void TestWebServer::serve(QTcpSocket *socket)
         socket->disconnectFromHost();
         return;
     }
-    if (!socket->canReadLine())
+    // Served once the whole head has come.
+    const QByteArray buffered = socket->peek(socket->bytesAvailable());
+    const qsizetype headEnd = buffered.indexOf("\r\n\r\n");
+    if (headEnd < 0)
         return;
-    const QList<QByteArray> requestLine = socket->readLine().split(' ');
+    const QByteArray head = socket->read(headEnd + 4);
+    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
     if (requestLine.size() < 2)
         return;
     socket->setProperty("served", true);
     const QByteArray path = requestLine.at(1);
     m_requests.append(path);
+    m_heads.append(head);
     Reply reply;
     if (m_routes.contains(path)) {
         reply = m_routes.value(path);
     } else {
         reply.status = 404;
         reply.body = "<html><body><h1>Not Found</h1></body></html>";
+    }
+    bool loggedIn = false;
+    for (const QByteArray &line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == "authorization")
+            loggedIn = line.mid(colon + 1).trimmed() == "Basic " + reply.login.toBase64();
+    }
+    if (!reply.login.isEmpty() && !loggedIn) {
+        reply.status = 401;
+        reply.extraHeaders = "WWW-Authenticate: Basic realm=\"quillmoor-test\"\r\n";
+        reply.body = "<html><body><h1>LOGIN REQUIRED</h1></body></html>";
     }
     if (!reply.answers || !reply.finishes)
         m_held.append(socket);

@@ -27,6 +27,8 @@ public:
         // false: sends the headers and the body, then keeps the connection
         // open without ever finishing the document.
         bool finishes = true;
+        // "user:password": asked for with HTTP basic authentication, 401 until given.
+        QByteArray login;
     };
 
     explicit TestWebServer(QObject *parent = nullptr);
@@ -36,6 +38,8 @@ public:
     QString url(const QByteArray &path) const;
     // Paths asked for, in order.
     QList<QByteArray> requests() const { return m_requests; }
+    // The head (request line and header lines) of each request, in order.
+    QList<QByteArray> heads() const { return m_heads; }
 
     static Reply page(const QByteArray &body);
 
@@ -49,5 +53,6 @@ private:
     QTcpServer m_server;
     QHash<QByteArray, Reply> m_routes;
     QList<QByteArray> m_requests;
+    QList<QByteArray> m_heads;
     QList<QPointer<QTcpSocket>> m_held;
 };
