@@ -139,8 +139,14 @@ HiddenWebPage &DocumentPage::page()
         // given once per document; asked again (a wrong password), or with
         // none given, the login is refused and the entry says why.
         connect(m_page.get(), &QWebEnginePage::authenticationRequired, this,
-                [this](const QUrl &, QAuthenticator *authenticator) {
-                    if (!m_access.user.isEmpty() && !m_loginGiven) {
+                [this](const QUrl &asking, QAuthenticator *authenticator) {
+                    // The password goes to the entries' own sites, never to
+                    // another server a page names.
+                    const bool ownSite = std::any_of(
+                        m_access.sites.cbegin(), m_access.sites.cend(), [&](const QUrl &site) {
+                            return site.host().compare(asking.host(), Qt::CaseInsensitive) == 0;
+                        });
+                    if (!m_access.user.isEmpty() && ownSite && !m_loginGiven) {
                         m_loginGiven = true;
                         authenticator->setUser(m_access.user);
                         authenticator->setPassword(m_access.password);

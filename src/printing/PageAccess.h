@@ -18,7 +18,7 @@ struct PageAccess
     QList<QUrl> sites;
     QList<QNetworkCookie> cookies;
     QList<std::pair<QByteArray, QByteArray>> headers;
-    // Given once per document when a server asks for a login.
+    // Given once per document when one of the sites asks for a login.
     QString user;
     QString password;
     // CSS added to every page after its own.

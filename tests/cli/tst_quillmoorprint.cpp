@@ -52,6 +52,7 @@ private slots:
     void cookiesAndHeadersReachTheEntriesOwnHosts();
     void httpLogin_data();
     void httpLogin();
+    void loginGoesToTheEntriesSitesOnly();
     void readersStyleAndScriptsOff();
 
 private:
@@ -811,6 +812,30 @@ void TestQuillmoorPrint::httpLogin()
     }
     // Asked once without and once with the login: a wrong one is not tried again.
     QCOMPARE(server.requests().count("/members.html"), 2);
+}
+
+void TestQuillmoorPrint::loginGoesToTheEntriesSitesOnly()
+{
+    TestWebServer other;
+    TestWebServer::Reply guarded;
+    guarded.body = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
+    guarded.contentType = "image/svg+xml";
+    guarded.login = "reader:s3cret";
+    other.route("/guarded.svg", guarded);
+    TestWebServer server;
+    const QByteArray picture = other.url("/guarded.svg").replace("127.0.0.1", "localhost").toUtf8();
+    server.route("/public.html",
+                 TestWebServer::page("<h1>PUBLICPAGE</h1><img src='" + picture + "'>"));
+    QTemporaryDir folder;
+    qputenv("QUILLMOOR_PASSWORD", "s3cret");
+    const Result result =
+        runPrint({"--pdf-dir", folder.path(), "-q", "--user", "reader", server.url("/public.html")},
+                 m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    qunsetenv("QUILLMOOR_PASSWORD");
+    QCOMPARE(result.status, 0);
+    QVERIFY(!other.heads().isEmpty());
+    for (const QByteArray &head : other.heads())
+        QCOMPARE(headerOf(head, "Authorization"), QByteArray());
 }
 
 void TestQuillmoorPrint::readersStyleAndScriptsOff()
