@@ -153,7 +153,12 @@ HiddenWebPage &DocumentPage::page()
                         return;
                     }
                     *authenticator = QAuthenticator();
-                    m_loginAsked = true;
+                    // Only the document's own server refusing it fails the
+                    // entry; a frame of another site just stays empty.
+                    const QString documentHost = m_page->requestedUrl().host();
+                    if (asking.host().compare(documentHost, Qt::CaseInsensitive) == 0 ||
+                        asking.host().compare(m_page->url().host(), Qt::CaseInsensitive) == 0)
+                        m_loginAsked = true;
                 });
         // A renderer that died (out of memory on a huge page) answers nothing
         // more: the step waiting for it goes on at once.

@@ -746,18 +746,23 @@ static QByteArray headerOf(const QByteArray &head, const QByteArray &name)
     return QByteArray();
 }
 
+// Serves a page at path that shows a frame from the other server, named by
+// another host: "localhost", not the entry's "127.0.0.1".
+static void routePageWithForeignFrame(TestWebServer &server, const QByteArray &path,
+                                      TestWebServer &other, const QByteArray &login = {})
+{
+    TestWebServer::Reply frame = TestWebServer::page("<p>FRAME</p>");
+    frame.login = login;
+    other.route("/frame.html", frame);
+    const QByteArray source = other.url("/frame.html").replace("127.0.0.1", "localhost").toUtf8();
+    server.route(path, TestWebServer::page("<h1>PAGE</h1><iframe src='" + source + "'></iframe>"));
+}
+
 void TestQuillmoorPrint::cookiesAndHeadersReachTheEntriesOwnHosts()
 {
     TestWebServer other;
-    TestWebServer::Reply pixel;
-    pixel.body = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
-    pixel.contentType = "image/svg+xml";
-    other.route("/pixel.svg", pixel);
     TestWebServer server;
-    // The picture comes from another host: "localhost", not the entry's "127.0.0.1".
-    const QByteArray picture = other.url("/pixel.svg").replace("127.0.0.1", "localhost").toUtf8();
-    server.route("/private.html",
-                 TestWebServer::page("<h1>PRIVATEPAGE</h1><img src='" + picture + "'>"));
+    routePageWithForeignFrame(server, "/private.html", other);
     QTemporaryDir folder;
     const Result result = runPrint({"--pdf-dir", folder.path(), "-q", "--settle", "0", "--cookie",
                                     "session=abc123", "--cookie", "theme=dark; domain=127.0.0.1",
@@ -817,21 +822,15 @@ void TestQuillmoorPrint::httpLogin()
 void TestQuillmoorPrint::loginGoesToTheEntriesSitesOnly()
 {
     TestWebServer other;
-    TestWebServer::Reply guarded;
-    guarded.body = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
-    guarded.contentType = "image/svg+xml";
-    guarded.login = "reader:s3cret";
-    other.route("/guarded.svg", guarded);
     TestWebServer server;
-    const QByteArray picture = other.url("/guarded.svg").replace("127.0.0.1", "localhost").toUtf8();
-    server.route("/public.html",
-                 TestWebServer::page("<h1>PUBLICPAGE</h1><img src='" + picture + "'>"));
+    routePageWithForeignFrame(server, "/public.html", other, "reader:s3cret");
     QTemporaryDir folder;
     qputenv("QUILLMOOR_PASSWORD", "s3cret");
     const Result result =
         runPrint({"--pdf-dir", folder.path(), "-q", "--user", "reader", server.url("/public.html")},
                  m_dir.filePath("no-scheduler.sock").toLocal8Bit());
     qunsetenv("QUILLMOOR_PASSWORD");
+    // The page prints; the frame of the other site stays empty and never gets the password.
     QCOMPARE(result.status, 0);
     QVERIFY(!other.heads().isEmpty());
     for (const QByteArray &head : other.heads())
