@@ -84,6 +84,7 @@ void BatchPrint::start()
     PageAccess access = m_options.access;
     access.sites = PageAccess::sitesOf(m_options.entries);
     m_engine->setPageAccess(access);
+    m_engine->setPageLook(m_options.look);
     m_session = std::make_unique<PrintSession>(m_printers, *m_engine);
     if (!m_options.printing) {
         startPrinting();
@@ -122,14 +123,9 @@ void BatchPrint::startPrinting()
     m_stopSignals = std::make_unique<StopSignals>();
     connect(m_stopSignals.get(), &StopSignals::received, this, &BatchPrint::onStopSignal);
     if (!m_options.printing) {
-        // PDF files alone need no print service: the paper is the one asked
-        // for, else the system's.
-        std::optional<QPageSize> asked;
-        for (const auto &[name, value] : m_options.jobOptions) {
-            if (name == "media") // the last one given counts, as with lp
-                asked = CupsPrinters::paperNamed(QString::fromUtf8(value));
-        }
-        m_printers.usePaper(asked.value_or(CupsPrinters::systemPaper()));
+        // PDF files alone need no print service: the page is the one asked
+        // for, on the system's paper unless another is named.
+        m_printers.useOptionsAlone(m_options.jobOptions);
     }
     if (m_todo.isEmpty()) {
         endPrinting();
@@ -148,6 +144,7 @@ void BatchPrint::startPrinting()
                    [this](int position) { return m_options.entries.at(position - 1); }};
     run.positions = m_todo;
     run.printer = m_options.printer;
+    run.jobTitle = m_options.jobTitle;
     run.printing = m_options.printing;
     run.skipUnloaded = m_options.onError == PrintOptions::OnError::Skip;
     const int pause = m_options.pauseMilliseconds;
@@ -337,6 +334,11 @@ void BatchPrint::recordResult(const PrintSession::EntryResult &result)
         reason = QStringLiteral("render-failed");
     } else {
         report.insert(QLatin1String("pages"), pageCount(result.pdf));
+        const QPageLayout page = m_printers.pageLayout();
+        report.insert(QLatin1String("paper"), page.pageSize().name());
+        report.insert(QLatin1String("orientation"), page.orientation() == QPageLayout::Landscape
+                                                        ? QStringLiteral("landscape")
+                                                        : QStringLiteral("portrait"));
         report.insert(QLatin1String("pdf_bytes"), result.pdf.size());
         if (!result.keptBack.isEmpty()) {
             verdict = QStringLiteral("failed");

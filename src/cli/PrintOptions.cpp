@@ -3,6 +3,7 @@
 #include "cli/ConsoleDialogs.h"
 #include "core/AppError.h"
 #include "core/GuardedRoutine.h"
+#include "platform/CupsPrinters.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/TerminalSecret.h"
 #include "printlist/FolderScan.h"
@@ -180,6 +181,13 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         "NAME");
     const QCommandLineOption style("style", "Adds the CSS of FILE to every page.", "FILE");
     const QCommandLineOption noScripts("no-scripts", "Prints the pages with JavaScript off.");
+    const QCommandLineOption pageList("P", "Prints only these pages of each document.",
+                                      "PAGE-LIST");
+    const QCommandLineOption title("t", "The title of every job (default: its entry).", "TITLE");
+    const QCommandLineOption scale("scale", "Scales each document (10 to 200, default 100).",
+                                   "PERCENT");
+    const QCommandLineOption noBackgrounds("no-backgrounds",
+                                           "Leaves out background colours and pictures.");
     const QCommandLineOption pdfDir(
         "pdf-dir",
         "Writes each document as a PDF into DIR instead of printing it (with --printer: as well).",
@@ -192,9 +200,10 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         "others are printed, and their rows are added to FILE.",
         "FILE");
     const QCommandLineOption quiet({"q", "quiet"}, "Shows no progress.");
-    parser.addOptions({list, folder,  extension, printer, copies,  option, pause,  timeout,
-                       jobs, onError, waitJobs,  settle,  waitFor, delay,  cookie, header,
-                       user, style,   noScripts, pdfDir,  report,  resume, quiet});
+    parser.addOptions({list,    folder,        extension, printer,  copies,    option,   pause,
+                       timeout, jobs,          onError,   waitJobs, settle,    waitFor,  delay,
+                       cookie,  header,        user,      style,    noScripts, pageList, title,
+                       scale,   noBackgrounds, pdfDir,    report,   resume,    quiet});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("ENTRY"),
@@ -251,10 +260,10 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         options.jobOptions.append({"copies", QByteArray::number(count)});
     }
     for (const QString &value : parser.values(option)) {
-        const qsizetype equals = value.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            return usageError(QStringLiteral("invalid -o value (NAME=VALUE): ") + value);
-        options.jobOptions.append({value.left(equals).toUtf8(), value.mid(equals + 1).toUtf8()});
+        const auto parsedOptions = CupsPrinters::parseOptions(value);
+        if (parsedOptions.isEmpty())
+            return usageError(QStringLiteral("invalid -o value (NAME=VALUE ...): ") + value);
+        options.jobOptions += parsedOptions;
     }
     if (parser.isSet(pause)) {
         options.pauseMilliseconds = milliseconds(parser.value(pause));
@@ -326,6 +335,22 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         access.styleSheet = QString::fromUtf8(file.readAll());
     }
     access.scripts = !parser.isSet(noScripts);
+    PageLook &look = options.look;
+    if (parser.isSet(pageList)) {
+        look.pages = QPageRanges::fromString(parser.value(pageList));
+        if (look.pages.isEmpty())
+            return usageError(QStringLiteral("invalid -P value (for example 1-3,5): ") +
+                              parser.value(pageList));
+    }
+    if (parser.isSet(scale)) {
+        bool ok = false;
+        look.scalePercent = parser.value(scale).toInt(&ok);
+        if (!ok || look.scalePercent < 10 || look.scalePercent > 200)
+            return usageError(QStringLiteral("invalid --scale value (10 to 200): ") +
+                              parser.value(scale));
+    }
+    look.backgrounds = !parser.isSet(noBackgrounds);
+    options.jobTitle = parser.value(title);
     if (parser.isSet(extension) && !parser.isSet(folder))
         return usageError(QStringLiteral("--extension goes with --folder"));
 

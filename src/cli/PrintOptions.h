@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/PageAccess.h"
+#include "printing/PageLook.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,6 +33,10 @@ struct PrintOptions
     int delayMilliseconds = 0;
     // Cookies, headers, a login, a style sheet, scripts on or off.
     PageAccess access;
+    // Scale, backgrounds, the pages kept (-P).
+    PageLook look;
+    // -t: the title of every job; "" for each entry's own.
+    QString jobTitle;
     QString pdfDir;
     QString reportFile;
     // Continue the run that reportFile tells of: entries it shows printed

@@ -473,18 +473,66 @@ QPageSize CupsPrinters::systemPaper()
     return paperNamed(name).value_or(QPageSize(QPageSize::A4));
 }
 
-void CupsPrinters::usePaper(const QPageSize &paper)
+void CupsPrinters::useOptionsAlone(const QList<std::pair<QByteArray, QByteArray>> &options)
 {
-    m_paper = paper;
+    m_layout = layoutFrom(systemPaper(), options);
 }
 
-QPageSize CupsPrinters::defaultPaperSize()
+QPageLayout CupsPrinters::layoutFrom(const QPageSize &paper,
+                                     const QList<std::pair<QByteArray, QByteArray>> &options)
 {
-    if (m_paper)
-        return *m_paper;
+    // 10 mm, as the program always printed.
+    constexpr qreal DefaultMargin = 10.0 * 72.0 / 25.4;
+    QPageSize size = paper;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF margins(DefaultMargin, DefaultMargin, DefaultMargin, DefaultMargin);
+    for (const auto &[name, value] : options) {
+        bool number = false;
+        const qreal points = value.toDouble(&number);
+        if (name == "media") {
+            if (const auto named = paperNamed(QString::fromUtf8(value)))
+                size = *named;
+        } else if (name == "landscape") {
+            orientation = value == "false" ? QPageLayout::Portrait : QPageLayout::Landscape;
+        } else if (name == "orientation-requested") {
+            // 4 and 5 turn the page; 3 and 6 keep it upright.
+            orientation =
+                value == "4" || value == "5" ? QPageLayout::Landscape : QPageLayout::Portrait;
+        } else if (number && points >= 0) {
+            if (name == "page-left")
+                margins.setLeft(points);
+            else if (name == "page-right")
+                margins.setRight(points);
+            else if (name == "page-top")
+                margins.setTop(points);
+            else if (name == "page-bottom")
+                margins.setBottom(points);
+        }
+    }
+    QPageLayout layout(size, orientation, QMarginsF(), QPageLayout::Point);
+    // Margins that leave no room on the page are not taken.
+    layout.setMargins(margins);
+    return layout;
+}
+
+QList<std::pair<QByteArray, QByteArray>> CupsPrinters::parseOptions(const QString &text)
+{
+    cups_option_t *parsed = nullptr;
+    const int count = cupsParseOptions(text.toUtf8().constData(), 0, &parsed);
+    QList<std::pair<QByteArray, QByteArray>> options;
+    for (int i = 0; i < count; ++i)
+        options.append({QByteArray(parsed[i].name), QByteArray(parsed[i].value)});
+    cupsFreeOptions(count, parsed);
+    return options;
+}
+
+QPageLayout CupsPrinters::pageLayout()
+{
+    if (m_layout)
+        return *m_layout;
     if (m_run)
-        return m_run->paper;
-    return QPageSize(QPageSize::A4);
+        return layoutFrom(m_run->paper, m_run->options);
+    return layoutFrom(QPageSize(QPageSize::A4), {});
 }
 
 QByteArray CupsPrinters::jobTitle(const QString &title)

@@ -58,7 +58,7 @@ public:
     void prepareRun(const std::optional<QString> &newDefault, const QString &destination,
                     QObject *context, std::function<void()> ready) override;
     void endRun() override;
-    QPageSize defaultPaperSize() override;
+    QPageLayout pageLayout() override;
     void submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
                    JobAnswer done) override;
 
@@ -68,9 +68,20 @@ public:
     // The system's paper size, as PAPERSIZE or /etc/papersize name it (A4
     // when neither does).
     static QPageSize systemPaper();
-    // Documents are laid out on this paper, whatever the destination's is:
-    // for PDF files made without a printer, no scheduler is asked for it.
-    void usePaper(const QPageSize &paper);
+    // Documents are laid out on the system's paper with these options
+    // (media, orientation, margins), whatever a destination's are: for PDF
+    // files made without a printer, no scheduler is asked.
+    void useOptionsAlone(const QList<std::pair<QByteArray, QByteArray>> &options);
+
+    // The page that options give on the paper, as lp options name it:
+    // "media", "landscape", "orientation-requested", "page-left",
+    // "page-right", "page-top" and "page-bottom" (points), later ones over
+    // earlier ones.
+    static QPageLayout layoutFrom(const QPageSize &paper,
+                                  const QList<std::pair<QByteArray, QByteArray>> &options);
+    // The options of one -o argument, as lp reads them: several NAME=VALUE
+    // separated by spaces, quoted values, a bare NAME for a boolean (true).
+    static QList<std::pair<QByteArray, QByteArray>> parseOptions(const QString &text);
 
     // CUPS refuses job names over 255 bytes; longer titles are cut at a
     // character boundary.
@@ -82,5 +93,5 @@ private:
     JobSettings m_settings;
     // Looked up at the start of a run, for all of its jobs.
     std::shared_ptr<const Route> m_run;
-    std::optional<QPageSize> m_paper;
+    std::optional<QPageLayout> m_layout;
 };

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QStringList>
 #include <functional>
@@ -55,9 +56,11 @@ public:
                             QObject *context, std::function<void()> ready) = 0;
     virtual void endRun() = 0;
 
-    // The paper documents are laid out on: the run's destination's default
-    // (A4 when it names none, or outside a run). Asks nothing.
-    virtual QPageSize defaultPaperSize() = 0;
+    // The page documents are laid out on: the run's paper, orientation and
+    // margins, from the job's options over the destination's saved ones over
+    // its defaults (A4 portrait with 10 mm margins when none name them, or
+    // outside a run). Asks nothing.
+    virtual QPageLayout pageLayout() = 0;
 
     // Hands a PDF document to the destination as one job with the given
     // title; done gets the job's id once the system has accepted it, or 0

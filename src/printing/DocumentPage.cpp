@@ -96,6 +96,12 @@ void DocumentPage::setAccess(const PageAccess &access)
     m_access = access;
 }
 
+void DocumentPage::setLook(const PageLook &look)
+{
+    release();
+    m_look = look;
+}
+
 void DocumentPage::close()
 {
     m_closing = true;
@@ -114,8 +120,15 @@ HiddenWebPage &DocumentPage::page()
         m_page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, m_access.scripts);
         if (m_access.scripts && (m_waits.settleLimit.count() > 0 || !m_waits.waitFor.isEmpty()))
             m_page->scripts().insert(SettleWatch::script(m_waits.settleLimit));
-        if (!m_access.styleSheet.isEmpty())
-            m_page->scripts().insert(userStyle(m_access.styleSheet));
+        m_page->settings()->setAttribute(QWebEngineSettings::PrintElementBackgrounds,
+                                         m_look.backgrounds);
+        // A scale other than the document's own lays it out as a zoom does.
+        const QString scale =
+            m_look.scalePercent == 100
+                ? QString()
+                : QStringLiteral("html { zoom: %1%; }\n").arg(m_look.scalePercent);
+        if (!scale.isEmpty() || !m_access.styleSheet.isEmpty())
+            m_page->scripts().insert(userStyle(scale + m_access.styleSheet));
         connect(m_page.get(), &QWebEnginePage::loadFinished, this, &DocumentPage::onLoadFinished);
         connect(m_page.get(), &QWebEnginePage::loadingChanged, this,
                 [this](const QWebEngineLoadingInfo &info) {
@@ -680,7 +693,7 @@ void DocumentPage::requestPdf()
             self->m_stepTimer.stop();
             self->finishRendering(true, result);
         },
-        m_layout);
+        m_layout, m_look.pages);
 }
 
 void DocumentPage::finishRendering(bool answered, const QByteArray &pdf)

@@ -2,6 +2,7 @@
 
 #include "printing/DocumentOutcome.h"
 #include "printing/PageAccess.h"
+#include "printing/PageLook.h"
 #include "printing/PageWaits.h"
 #include "printing/SettleWatch.h"
 
@@ -61,6 +62,8 @@ public:
     // What they are loaded with (a login, a style sheet, scripts on or
     // off); lets the current one go.
     void setAccess(const PageAccess &access);
+    // How they are put on paper; lets the current one go.
+    void setLook(const PageLook &look);
 
     // Starts loading the entry's address and returns; the page is rendered
     // on the layout once it and its fonts have loaded.
@@ -137,6 +140,7 @@ private:
     std::chrono::milliseconds m_renderLimit;
     PageWaits m_waits;
     PageAccess m_access;
+    PageLook m_look;
     // The login was given for this document: asked again, it was refused.
     bool m_loginGiven = false;
     // Since the document was ready but for the work of its scripts.

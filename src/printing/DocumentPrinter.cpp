@@ -81,6 +81,14 @@ void DocumentPrinter::setPageAccess(const PageAccess &access)
         page->setAccess(access);
 }
 
+void DocumentPrinter::setPageLook(const PageLook &look)
+{
+    releasePage();
+    m_look = look;
+    for (const auto &page : m_pages)
+        page->setLook(look);
+}
+
 void DocumentPrinter::setPagesInFlight(int pages)
 {
     releasePage();
@@ -91,6 +99,7 @@ void DocumentPrinter::setPagesInFlight(int pages)
         m_pages.push_back(
             std::make_unique<DocumentPage>(*m_profile, m_loadLimit, m_renderLimit, m_waits));
         m_pages.back()->setAccess(m_access);
+        m_pages.back()->setLook(m_look);
         DocumentPage *page = m_pages.back().get();
         // Queued: the page is not let go from inside its own answer.
         connect(
@@ -237,8 +246,7 @@ void DocumentPrinter::keepResult(InFlight &entry, DocumentPage &page)
 
 QPageLayout DocumentPrinter::pageLayout()
 {
-    return QPageLayout(m_printers.defaultPaperSize(), QPageLayout::Portrait,
-                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    return m_printers.pageLayout();
 }
 
 void DocumentPrinter::finishWith(DocumentPage &page)

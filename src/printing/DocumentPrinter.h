@@ -2,6 +2,7 @@
 
 #include "printing/DocumentOutcome.h"
 #include "printing/PageAccess.h"
+#include "printing/PageLook.h"
 #include "printing/PageWaits.h"
 
 #include <QByteArray>
@@ -53,6 +54,8 @@ public:
     // What the pages are loaded with: cookies, headers, a login, a style
     // sheet, scripts on or off.
     void setPageAccess(const PageAccess &access);
+    // How documents are put on paper: scale, backgrounds, pages kept.
+    void setPageLook(const PageLook &look);
     // How many entries after the current one may start: besides those the
     // spare pages work on, a few rendered ones may wait for their turn, so a
     // long document does not hold the other pages up.
@@ -119,6 +122,7 @@ private:
     std::chrono::milliseconds m_renderLimit;
     PageWaits m_waits;
     PageAccess m_access;
+    PageLook m_look;
     std::unique_ptr<RequestHeaders> m_requestHeaders;
     int m_documentsPerPage = DocumentsPerPage;
     int m_pagesInFlight = 1;

@@ -136,7 +136,7 @@ void PrintSession::documentRendered(const DocumentPrinter::RenderedDocument &doc
     // The job goes to the print service off this thread; the run goes on
     // with its answer.
     const QByteArray pdf = result.pdf;
-    const QString title = result.entryText;
+    const QString title = m_run.jobTitle.isEmpty() ? result.entryText : m_run.jobTitle;
     m_printers.submitPdf(pdf, title, this,
                          [this, result = std::move(result),
                           generation = m_generation](int jobId, const QString &problem) mutable {

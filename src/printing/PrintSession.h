@@ -53,6 +53,8 @@ public:
         // the next entry loads only after it, as it would be printed by hand.
         std::function<PauseLength()> pause;
         bool pauseAfterLast = true;
+        // The title every job gets; "" for each entry's own text.
+        QString jobTitle;
     };
 
     // What became of one entry.

@@ -183,7 +183,8 @@ void TestEndToEnd::savedOptionsGoWithEveryJob()
     const QString lpoptions = QDir::homePath() + "/.cups/lpoptions";
     QFile saved(lpoptions);
     QVERIFY(saved.open(QIODevice::WriteOnly | QIODevice::Append));
-    saved.write("Dest " + m_queueA.toUtf8() + " sides=two-sided-long-edge copies=2 media=A5\n");
+    saved.write("Dest " + m_queueA.toUtf8() +
+                " sides=two-sided-long-edge copies=2 media=A5 landscape\n");
     saved.close();
     QFile page(m_dir.filePath("saved-options.htm"));
     QVERIFY(page.open(QIODevice::WriteOnly));
@@ -212,13 +213,13 @@ void TestEndToEnd::savedOptionsGoWithEveryJob()
     const int jobId = QFileInfo(options.fileName()).baseName().mid(4).toInt();
     QCOMPARE(jobAttribute(jobId, "copies"), QStringLiteral("2"));
     QCOMPARE(jobAttribute(jobId, "sides"), QStringLiteral("two-sided-long-edge"));
-    // The document was laid out on the saved paper: A5 is 420 x 595 points.
+    // The document was laid out on the saved paper, turned: A5 is 420 x 595 points.
     QString pdfPath = options.fileName();
     pdfPath.replace(".options", ".pdf");
     // The backend may still be writing the document when its options are there.
     QTRY_VERIFY_WITH_TIMEOUT(pdfPageSize(fileContent(pdfPath)).width() > 0, 30000);
     const QSizeF paper = pdfPageSize(fileContent(pdfPath));
-    QVERIFY2(qAbs(paper.width() - 419.5) < 2 && qAbs(paper.height() - 595.3) < 2,
+    QVERIFY2(qAbs(paper.width() - 595.3) < 2 && qAbs(paper.height() - 419.5) < 2,
              qPrintable(QStringLiteral("%1 x %2").arg(paper.width()).arg(paper.height())));
 }
 

@@ -54,6 +54,10 @@ private slots:
     void httpLogin();
     void loginGoesToTheEntriesSitesOnly();
     void readersStyleAndScriptsOff();
+    void pageSetupAsAsked_data();
+    void pageSetupAsAsked();
+    void marginsAndScaleMoveTheText();
+    void savedPageSetupShapesThePrint();
 
 private:
     struct Result
@@ -63,6 +67,7 @@ private:
     };
     // Runs the program while this test's event loop keeps serving pages;
     // started() is called once it runs.
+    QRectF textBoundsWith(const QStringList &options);
     Result runPrint(const QStringList &arguments, const QByteArray &cupsServer = QByteArray(),
                     const std::function<void(QProcess &)> &started = {});
     static bool administer(const QString &program, const QStringList &arguments)
@@ -255,7 +260,7 @@ void TestQuillmoorPrint::badCommandLines_data()
     QTest::addColumn<QString>("named");
     QTest::newRow("unknown option") << QStringList({"--colour", "x.html"}) << "colour";
     QTest::newRow("copies not a number") << QStringList({"-n", "two", "x.html"}) << "--copies";
-    QTest::newRow("option without value") << QStringList({"-o", "sides", "x.html"}) << "-o";
+    QTest::newRow("option with no name") << QStringList({"-o", "=x", "x.html"}) << "-o";
     QTest::newRow("negative pause") << QStringList({"--pause", "-1", "x.html"}) << "--pause";
     QTest::newRow("zero timeout") << QStringList({"--timeout", "0", "x.html"}) << "--timeout";
     QTest::newRow("no jobs") << QStringList({"--jobs", "0", "x.html"}) << "--jobs";
@@ -864,6 +869,122 @@ void TestQuillmoorPrint::readersStyleAndScriptsOff()
     QVERIFY2(text.contains("ARTICLETEXT"), qPrintable(text));
     QVERIFY2(!text.contains("NAVIGATIONBAR"), qPrintable(text));
     QVERIFY2(!text.contains("SCRIPTTEXT"), qPrintable(text));
+}
+
+// A document of several pages, each page's start marked.
+static QString writeLongPage(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    QByteArray body = "<html><body style='margin:0'>";
+    for (int page = 1; page <= 4; ++page)
+        body +=
+            "<div style='height:50mm;break-after:page'>PART" + QByteArray::number(page) + "</div>";
+    file.write(body + "</body></html>");
+    return file.fileName();
+}
+
+void TestQuillmoorPrint::pageSetupAsAsked_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QSizeF>("size"); // points
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QString>("orientation");
+    QTest::addColumn<QStringList>("parts");
+    const QStringList all = {"PART1", "PART2", "PART3", "PART4"};
+    QTest::newRow("A5 turned, two options in one -o")
+        << QStringList({"-o", "media=A5 landscape"}) << QSizeF(595, 420) << "A5"
+        << "landscape" << all;
+    QTest::newRow("orientation as IPP names it")
+        << QStringList({"-o", "orientation-requested=4", "-o", "media=Letter"}) << QSizeF(792, 612)
+        << "Letter"
+        << "landscape" << all;
+    QTest::newRow("pages 2 to 3") << QStringList({"-P", "2-3"}) << QSizeF(595, 842) << "A4"
+                                  << "portrait" << QStringList({"PART2", "PART3"});
+}
+
+void TestQuillmoorPrint::pageSetupAsAsked()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QSizeF, size);
+    QFETCH(QString, paper);
+    QFETCH(QString, orientation);
+    QFETCH(QStringList, parts);
+    QTemporaryDir folder;
+    const QString reportPath = folder.filePath("report.jsonl");
+    qputenv("PAPERSIZE", "a4");
+    const Result result =
+        runPrint(QStringList({"--pdf-dir", folder.path(), "-q", "--report", reportPath}) + options +
+                     QStringList({writeLongPage(m_dir.filePath("long.html"))}),
+                 m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    qunsetenv("PAPERSIZE");
+    QCOMPARE(result.status, 0);
+    const QList<QJsonObject> lines = report(reportPath);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().value("paper").toString(), paper);
+    QCOMPARE(lines.first().value("orientation").toString(), orientation);
+    QCOMPARE(lines.first().value("pages").toInt(), int(parts.size()));
+    QFile pdfFile(lines.first().value("pdf").toString());
+    QVERIFY(pdfFile.open(QIODevice::ReadOnly));
+    const QByteArray pdf = pdfFile.readAll();
+    const QSizeF page = pdfPageSize(pdf);
+    QVERIFY2(qAbs(page.width() - size.width()) < 2 && qAbs(page.height() - size.height()) < 2,
+             qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
+    QCOMPARE(pdfPageCount(pdf), int(parts.size()));
+    const QString text = pdfText(pdf);
+    for (const char *part : {"PART1", "PART2", "PART3", "PART4"})
+        QVERIFY2(text.contains(part) == parts.contains(part), qPrintable(text));
+}
+
+// Where the first line of a page printed with the options stands.
+QRectF TestQuillmoorPrint::textBoundsWith(const QStringList &options)
+{
+    QTemporaryDir folder;
+    const QString page = writePage("placed.html", "PLACEDTEXT");
+    const Result result =
+        runPrint(QStringList({"--pdf-dir", folder.path(), "-q"}) + options + QStringList({page}),
+                 m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    if (result.status != 0)
+        return QRectF();
+    const QStringList pdfs = QDir(folder.path()).entryList({"*.pdf"});
+    if (pdfs.size() != 1)
+        return QRectF();
+    QFile pdf(folder.filePath(pdfs.first()));
+    return pdf.open(QIODevice::ReadOnly) ? pdfTextBounds(pdf.readAll()) : QRectF();
+}
+
+void TestQuillmoorPrint::marginsAndScaleMoveTheText()
+{
+    const QRectF usual = textBoundsWith({});
+    QVERIFY(!usual.isEmpty());
+    // Two inches on the left and one at the top, in points as CUPS names them.
+    const QRectF moved = textBoundsWith({"-o", "page-left=144 page-top=72"});
+    QVERIFY2(qAbs(moved.left() - usual.left() - (144 - 28.35)) < 3,
+             qPrintable(QStringLiteral("%1 against %2").arg(moved.left()).arg(usual.left())));
+    QVERIFY2(qAbs(moved.top() - usual.top() - (72 - 28.35)) < 3,
+             qPrintable(QStringLiteral("%1 against %2").arg(moved.top()).arg(usual.top())));
+    const QRectF halved = textBoundsWith({"--scale", "50"});
+    QVERIFY2(qAbs(halved.height() - usual.height() / 2) < usual.height() / 8,
+             qPrintable(QStringLiteral("%1 against %2").arg(halved.height()).arg(usual.height())));
+}
+
+void TestQuillmoorPrint::savedPageSetupShapesThePrint()
+{
+    const QString lpoptions = m_dir.filePath("home/.cups/lpoptions");
+    QVERIFY(QDir().mkpath(m_dir.filePath("home/.cups")));
+    QFile saved(lpoptions);
+    QVERIFY(saved.open(QIODevice::WriteOnly));
+    saved.write("Dest " + m_queueB.toUtf8() + " media=A5 landscape\n");
+    saved.close();
+    const QString page = writePage("saved-setup.html", "SAVEDSETUP");
+    const int before = int(captured(m_queueB).size());
+    QCOMPARE(runPrint({"-d", m_queueB, "-q", page}).status, 0);
+    QFile::remove(lpoptions);
+    QTRY_COMPARE_WITH_TIMEOUT(captured(m_queueB).size(), before + 1, 30000);
+    const QSizeF size = pdfPageSize(capturedFile(m_queueB, captured(m_queueB).last()));
+    QVERIFY2(qAbs(size.width() - 595) < 2 && qAbs(size.height() - 420) < 2,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
 }
 
 #include "tst_quillmoorprint.moc"

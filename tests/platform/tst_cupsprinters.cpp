@@ -26,6 +26,10 @@ private slots:
     void jobGivenUpNeverPrints();
     void jobTitleFitsCups_data();
     void jobTitleFitsCups();
+    void optionsAsLpReadsThem_data();
+    void optionsAsLpReadsThem();
+    void pageFromOptions_data();
+    void pageFromOptions();
 
 private:
     QTemporaryDir m_dir;
@@ -88,7 +92,7 @@ void TestCupsPrinters::withoutSchedulerThereIsNoPrinter()
     QVERIFY(answers.check);
     QCOMPARE(answers.check->readiness, Printers::Readiness::ServiceUnreachable);
     QVERIFY(answers.ready);
-    QCOMPARE(printers.defaultPaperSize().id(), QPageSize::A4);
+    QCOMPARE(printers.pageLayout().pageSize().id(), QPageSize::A4);
     QCOMPARE(answers.jobs.value("title").first, 0);
     QCOMPARE(answers.jobs.value("title").second,
              QStringLiteral("The print service cannot be reached"));
@@ -186,6 +190,70 @@ void TestCupsPrinters::jobTitleFitsCups()
     QFETCH(QString, title);
     QFETCH(QByteArray, expected);
     QCOMPARE(CupsPrinters::jobTitle(title), expected);
+}
+
+using Options = QList<std::pair<QByteArray, QByteArray>>;
+
+void TestCupsPrinters::optionsAsLpReadsThem_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<Options>("options");
+    QTest::newRow("one") << "media=A5" << Options{{"media", "A5"}};
+    QTest::newRow("two in one") << "a=b c=d" << Options{{"a", "b"}, {"c", "d"}};
+    QTest::newRow("bare boolean") << "landscape" << Options{{"landscape", "true"}};
+    QTest::newRow("quoted value") << "job-name='two words' x=\"y z\""
+                                  << Options{{"job-name", "two words"}, {"x", "y z"}};
+    QTest::newRow("nothing") << "  " << Options{};
+}
+
+void TestCupsPrinters::optionsAsLpReadsThem()
+{
+    QFETCH(QString, argument);
+    QFETCH(Options, options);
+    QCOMPARE(CupsPrinters::parseOptions(argument), options);
+}
+
+void TestCupsPrinters::pageFromOptions_data()
+{
+    QTest::addColumn<Options>("options");
+    QTest::addColumn<QSizeF>("page"); // points, as the page stands
+    QTest::addColumn<QMarginsF>("margins");
+    const qreal ten = 10.0 * 72.0 / 25.4;
+    const QMarginsF usual(ten, ten, ten, ten);
+    QTest::newRow("none: A4 upright") << Options{} << QSizeF(595, 842) << usual;
+    QTest::newRow("A5 turned") << Options{{"media", "A5"}, {"landscape", "true"}}
+                               << QSizeF(595, 420) << usual;
+    QTest::newRow("orientation 4")
+        << Options{{"orientation-requested", "4"}} << QSizeF(842, 595) << usual;
+    QTest::newRow("the last one counts")
+        << Options{{"media", "Letter"}, {"landscape", "true"}, {"orientation-requested", "3"}}
+        << QSizeF(612, 792) << usual;
+    QTest::newRow("margins in points")
+        << Options{{"page-left", "72"}, {"page-top", "36"}, {"page-right", "0"}} << QSizeF(595, 842)
+        << QMarginsF(72, 36, 0, ten);
+    QTest::newRow("unknown paper and bad margins left as they are")
+        << Options{{"media", "napkin"}, {"page-left", "-5"}, {"page-top", "wide"}}
+        << QSizeF(595, 842) << usual;
+}
+
+void TestCupsPrinters::pageFromOptions()
+{
+    QFETCH(Options, options);
+    QFETCH(QSizeF, page);
+    QFETCH(QMarginsF, margins);
+    const QPageLayout layout = CupsPrinters::layoutFrom(QPageSize(QPageSize::A4), options);
+    const QSizeF size = layout.fullRectPoints().size();
+    QVERIFY2(qAbs(size.width() - page.width()) < 1.5 && qAbs(size.height() - page.height()) < 1.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    const QMarginsF got = layout.margins(QPageLayout::Point);
+    QVERIFY2(qAbs(got.left() - margins.left()) < 0.5 && qAbs(got.top() - margins.top()) < 0.5 &&
+                 qAbs(got.right() - margins.right()) < 0.5 &&
+                 qAbs(got.bottom() - margins.bottom()) < 0.5,
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(got.left())
+                            .arg(got.top())
+                            .arg(got.right())
+                            .arg(got.bottom())));
 }
 
 QTEST_GUILESS_MAIN(TestCupsPrinters)

@@ -43,3 +43,12 @@ QSizeF pdfPageSize(const QByteArray &pdf)
         return QSizeF();
     return document.pagePointSize(0);
 }
+
+QRectF pdfTextBounds(const QByteArray &pdf)
+{
+    QTemporaryFile file;
+    QPdfDocument document;
+    if (!load(document, file, pdf) || document.pageCount() == 0)
+        return QRectF();
+    return document.getAllText(0).boundingRectangle();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -13,3 +14,7 @@ int pdfPageCount(const QByteArray &pdf);
 
 // The size of a PDF's first page in points; empty when it cannot be read.
 QSizeF pdfPageSize(const QByteArray &pdf);
+
+// Where the text of a PDF's first page stands, in points; empty when it
+// cannot be read.
+QRectF pdfTextBounds(const QByteArray &pdf);

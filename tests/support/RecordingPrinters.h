@@ -24,7 +24,11 @@ public:
     void prepareRun(const std::optional<QString> &newDefault, const QString &destination,
                     QObject *context, std::function<void()> ready) override;
     void endRun() override { events.append(QStringLiteral("run:end")); }
-    QPageSize defaultPaperSize() override { return QPageSize(QPageSize::A4); }
+    QPageLayout pageLayout() override
+    {
+        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                           QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    }
     // The job's id is its position among the recorded jobs.
     void submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
                    JobAnswer done) override;

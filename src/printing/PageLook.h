@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QPageRanges>
+
+// How a loaded document is put on paper, besides its page: its size on the
+// page, its backgrounds and which of its pages are kept.
+struct PageLook
+{
+    // 100 keeps the document's own size.
+    int scalePercent = 100;
+    bool backgrounds = true;
+    // Empty: every page.
+    QPageRanges pages;
+};
