@@ -68,6 +68,8 @@ private:
     // Runs the program while this test's event loop keeps serving pages;
     // started() is called once it runs.
     QRectF textBoundsWith(const QStringList &options);
+    // Saves the options for the queue as lpoptions does; the file's path.
+    QString saveOptions(const QString &queue, const QByteArray &options);
     Result runPrint(const QStringList &arguments, const QByteArray &cupsServer = QByteArray(),
                     const std::function<void(QProcess &)> &started = {});
     static bool administer(const QString &program, const QStringList &arguments)
@@ -157,6 +159,17 @@ QList<QJsonObject> TestQuillmoorPrint::report(const QString &path) const
             lines << QJsonDocument::fromJson(line).object();
     }
     return lines;
+}
+
+QString TestQuillmoorPrint::saveOptions(const QString &queue, const QByteArray &options)
+{
+    // The user's saved options for the queue, as lpoptions writes them.
+    QDir().mkpath(m_dir.filePath("home/.cups"));
+    QFile saved(m_dir.filePath("home/.cups/lpoptions"));
+    if (!saved.open(QIODevice::WriteOnly))
+        return QString();
+    saved.write("Dest " + queue.toUtf8() + " " + options + "\n");
+    return saved.fileName();
 }
 
 QString TestQuillmoorPrint::writePage(const QString &name, const QString &marker)
@@ -329,13 +342,8 @@ void TestQuillmoorPrint::classSpreadsJobsOverItsQueues()
 
 void TestQuillmoorPrint::savedOptionsComeFirst()
 {
-    // The user's saved options for the queue, as lpoptions writes them.
-    const QString lpoptions = m_dir.filePath("home/.cups/lpoptions");
-    QVERIFY(QDir().mkpath(m_dir.filePath("home/.cups")));
-    QFile saved(lpoptions);
-    QVERIFY(saved.open(QIODevice::WriteOnly));
-    saved.write("Dest " + m_queueB.toUtf8() + " sides=two-sided-short-edge media=A5\n");
-    saved.close();
+    const QString lpoptions = saveOptions(m_queueB, "sides=two-sided-short-edge media=A5");
+    QVERIFY(!lpoptions.isEmpty());
     const QString page = writePage("saved.html", "SAVEDMARK");
     const int before = int(captured(m_queueB, "options").size());
     QCOMPARE(runPrint({"-d", m_queueB, "-q", "-o", "media=A4", page}).status, 0);
@@ -971,12 +979,8 @@ void TestQuillmoorPrint::marginsAndScaleMoveTheText()
 
 void TestQuillmoorPrint::savedPageSetupShapesThePrint()
 {
-    const QString lpoptions = m_dir.filePath("home/.cups/lpoptions");
-    QVERIFY(QDir().mkpath(m_dir.filePath("home/.cups")));
-    QFile saved(lpoptions);
-    QVERIFY(saved.open(QIODevice::WriteOnly));
-    saved.write("Dest " + m_queueB.toUtf8() + " media=A5 landscape\n");
-    saved.close();
+    const QString lpoptions = saveOptions(m_queueB, "media=A5 landscape");
+    QVERIFY(!lpoptions.isEmpty());
     const QString page = writePage("saved-setup.html", "SAVEDSETUP");
     const int before = int(captured(m_queueB).size());
     QCOMPARE(runPrint({"-d", m_queueB, "-q", page}).status, 0);
