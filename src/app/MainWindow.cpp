@@ -473,6 +473,10 @@ void MainWindow::applyReaderSettings()
                 Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
     }
     m_documentPrinter->setPageAccess(access);
+    PageLook look;
+    look.header = m_services.settings.read(SettingKeys::PageHeader);
+    look.footer = m_services.settings.read(SettingKeys::PageFooter);
+    m_documentPrinter->setPageLook(look);
 }
 
 void MainWindow::clearList()

@@ -6,6 +6,7 @@
 #include "platform/CupsPrinters.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/TerminalSecret.h"
+#include "printing/HeaderFooterStamp.h"
 #include "printlist/FolderScan.h"
 #include "printlist/ListFileText.h"
 
@@ -188,6 +189,16 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
                                    "PERCENT");
     const QCommandLineOption noBackgrounds("no-backgrounds",
                                            "Leaves out background colours and pictures.");
+    const QCommandLineOption headerFooter(
+        "header-footer",
+        "Prints the title and page number above each page, the address and date below.");
+    const QCommandLineOption pageHeader(
+        "page-header",
+        "The line above each page: {title}, {url}, {date}, {page} and {pages} are filled in, "
+        "'|' separates left, centre and right.",
+        "TEMPLATE");
+    const QCommandLineOption pageFooter("page-footer",
+                                        "The line below each page, as --page-header.", "TEMPLATE");
     const QCommandLineOption pdfDir(
         "pdf-dir",
         "Writes each document as a PDF into DIR instead of printing it (with --printer: as well).",
@@ -200,10 +211,11 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         "others are printed, and their rows are added to FILE.",
         "FILE");
     const QCommandLineOption quiet({"q", "quiet"}, "Shows no progress.");
-    parser.addOptions({list,    folder,        extension, printer,  copies,    option,   pause,
-                       timeout, jobs,          onError,   waitJobs, settle,    waitFor,  delay,
-                       cookie,  header,        user,      style,    noScripts, pageList, title,
-                       scale,   noBackgrounds, pdfDir,    report,   resume,    quiet});
+    parser.addOptions({list,       folder,     extension, printer, copies,        option,
+                       pause,      timeout,    jobs,      onError, waitJobs,      settle,
+                       waitFor,    delay,      cookie,    header,  user,          style,
+                       noScripts,  pageList,   title,     scale,   noBackgrounds, headerFooter,
+                       pageHeader, pageFooter, pdfDir,    report,  resume,        quiet});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("ENTRY"),
@@ -350,6 +362,14 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
                               parser.value(scale));
     }
     look.backgrounds = !parser.isSet(noBackgrounds);
+    if (parser.isSet(headerFooter)) {
+        look.header = QString::fromLatin1(HeaderFooterStamp::UsualHeader);
+        look.footer = QString::fromLatin1(HeaderFooterStamp::UsualFooter);
+    }
+    if (parser.isSet(pageHeader))
+        look.header = parser.value(pageHeader);
+    if (parser.isSet(pageFooter))
+        look.footer = parser.value(pageFooter);
     options.jobTitle = parser.value(title);
     if (parser.isSet(extension) && !parser.isSet(folder))
         return usageError(QStringLiteral("--extension goes with --folder"));

@@ -29,5 +29,9 @@ inline constexpr SettingKey LastFolder{"LastFolder", ""};
 inline constexpr SettingKey PageStyleSheet{"StyleSheet", ""};
 // "False" prints the pages with their scripts off, as --no-scripts does.
 inline constexpr SettingKey PageScripts{"Scripts", "True"};
+// The lines printed above and below each page, as quillmoor-print's
+// --page-header and --page-footer templates; "" for none.
+inline constexpr SettingKey PageHeader{"PageHeader", ""};
+inline constexpr SettingKey PageFooter{"PageFooter", ""};
 
 } // namespace SettingKeys

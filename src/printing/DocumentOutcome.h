@@ -13,6 +13,8 @@ struct DocumentOutcome
     // The address of the document printed, after redirects; empty when an
     // empty page took its place.
     QUrl shownUrl;
+    // The title of the document printed, as the engine gives it.
+    QString title;
     // Started when the entry began to load, which may be before its turn.
     QElapsedTimer loadStarted;
     // The document finished loading within the load limit.

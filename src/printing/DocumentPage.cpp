@@ -678,6 +678,7 @@ void DocumentPage::showEmptyPage()
 void DocumentPage::requestPdf()
 {
     m_stage = Stage::Rendering;
+    m_outcome.title = page().title();
     m_printPending = true;
     m_stepTimer.start(m_renderLimit);
     page().printToPdf(

@@ -2,11 +2,14 @@
 
 #include "platform/Printers.h"
 #include "printing/DocumentPage.h"
+#include "printing/HeaderFooterStamp.h"
 #include "printing/HiddenWebPage.h"
 #include "printing/RequestHeaders.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPageLayout>
 #include <QRegularExpression>
 #include <QSet>
@@ -239,9 +242,27 @@ void DocumentPrinter::keepResult(InFlight &entry, DocumentPage &page)
                                         : QStringLiteral("The entry is not a document");
         entry.outcome.loadReason = refusal;
     }
+    if (!entry.pdf.isEmpty())
+        addHeaderFooter(entry);
     // The page counts as busy until it is ready for another entry.
     finishWith(page);
     entry.page = nullptr;
+}
+
+void DocumentPrinter::addHeaderFooter(InFlight &entry)
+{
+    const HeaderFooterStamp stamp(m_look.header, m_look.footer);
+    if (stamp.isEmpty())
+        return;
+    const QUrl shown =
+        entry.outcome.shownUrl.isEmpty() ? entry.outcome.url : entry.outcome.shownUrl;
+    HeaderFooterStamp::Fields fields;
+    fields.title = entry.outcome.title;
+    fields.url = shown.toDisplayString(QUrl::RemoveUserInfo);
+    fields.date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    entry.pdf = stamp.stamped(entry.pdf, fields, pageLayout().margins(QPageLayout::Point));
+    if (entry.pdf.isEmpty())
+        entry.renderProblem = QStringLiteral("The header and footer could not be added");
 }
 
 QPageLayout DocumentPrinter::pageLayout()

@@ -112,6 +112,7 @@ private:
     void startComingEntries();
     void takeResult(DocumentPage &page);
     void keepResult(InFlight &entry, DocumentPage &page);
+    void addHeaderFooter(InFlight &entry);
     void deliver();
     QPageLayout pageLayout();
     void finishWith(DocumentPage &page);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPageRanges>
+#include <QString>
 
 // How a loaded document is put on paper, besides its page: its size on the
 // page, its backgrounds and which of its pages are kept.
@@ -11,4 +12,8 @@ struct PageLook
     bool backgrounds = true;
     // Empty: every page.
     QPageRanges pages;
+    // Templates of the lines drawn above and below each page's text (see
+    // HeaderFooterStamp); empty: none.
+    QString header;
+    QString footer;
 };

@@ -132,15 +132,21 @@ void TestPrintRun::readersSettingsShapeThePrint_data()
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("notShown");
     QTest::addColumn<int>("messages");
-    QTest::newRow("as the page is")
-        << QString() << QString() << QStringList({"NAVBAR", "SCRIPTED"}) << QStringList() << 1;
+    QTest::addColumn<QStringList>("lines"); // header and footer templates
+    const QStringList none = {QString(), QString()};
+    QTest::newRow("as the page is") << QString() << QString() << QStringList({"NAVBAR", "SCRIPTED"})
+                                    << QStringList() << 1 << none;
     QTest::newRow("the reader's style sheet")
         << "nav { display: none }" << QString() << QStringList({"SCRIPTED"})
-        << QStringList({"NAVBAR"}) << 1;
+        << QStringList({"NAVBAR"}) << 1 << none;
     QTest::newRow("scripts off") << QString() << "False" << QStringList({"NAVBAR"})
-                                 << QStringList({"SCRIPTED"}) << 1;
+                                 << QStringList({"SCRIPTED"}) << 1 << none;
     QTest::newRow("a style sheet that cannot be read")
-        << "missing" << QString() << QStringList({"NAVBAR", "SCRIPTED"}) << QStringList() << 2;
+        << "missing" << QString() << QStringList({"NAVBAR", "SCRIPTED"}) << QStringList() << 2
+        << none;
+    QTest::newRow("a header and a footer")
+        << QString() << QString() << QStringList({"HEADLINE", "page 1 of 1", "NAVBAR"})
+        << QStringList() << 1 << QStringList({"HEADLINE||", "|page {page} of {pages}|"});
 }
 
 void TestPrintRun::readersSettingsShapeThePrint()
@@ -150,6 +156,7 @@ void TestPrintRun::readersSettingsShapeThePrint()
     QFETCH(QStringList, shown);
     QFETCH(QStringList, notShown);
     QFETCH(int, messages);
+    QFETCH(QStringList, lines);
     QFile document(page("reader"));
     QVERIFY(document.open(QIODevice::WriteOnly));
     document.write("<html><body><nav>NAVBAR</nav><p id='s'></p><script>"
@@ -167,6 +174,10 @@ void TestPrintRun::readersSettingsShapeThePrint()
     }
     if (!scripts.isEmpty())
         test.settings().write(SettingKeys::PageScripts, scripts);
+    if (!lines.first().isEmpty()) {
+        test.settings().write(SettingKeys::PageHeader, lines.first());
+        test.settings().write(SettingKeys::PageFooter, lines.last());
+    }
     test.load();
     fill(test, {"reader"});
     test.startPrinting();

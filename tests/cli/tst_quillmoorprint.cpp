@@ -2,11 +2,13 @@
 #include "support/PdfText.h"
 #include "support/TestWebServer.h"
 
+#include <QDate>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -58,6 +60,8 @@ private slots:
     void pageSetupAsAsked();
     void marginsAndScaleMoveTheText();
     void savedPageSetupShapesThePrint();
+    void headerAndFooterOnEveryPage_data();
+    void headerAndFooterOnEveryPage();
 
 private:
     struct Result
@@ -989,6 +993,66 @@ void TestQuillmoorPrint::savedPageSetupShapesThePrint()
     const QSizeF size = pdfPageSize(capturedFile(m_queueB, captured(m_queueB).last()));
     QVERIFY2(qAbs(size.width() - 595) < 2 && qAbs(size.height() - 420) < 2,
              qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+}
+
+void TestQuillmoorPrint::headerAndFooterOnEveryPage_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("options");
+    // What each page shows, with %1 for its number; {url} and {date} for the
+    // entry's address and today's date.
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("as a browser prints")
+        << "Quarterly results" << QStringList({"--header-footer"})
+        << QStringList({"Quarterly results", "%1/3", "{url}", "{date}"});
+    QTest::newRow("templates, a title that looks like a field")
+        << "Plan {pages}"
+        << QStringList(
+               {"--page-header", "{title}|Draft|Page {page} of {pages}", "--page-footer", "{date}"})
+        << QStringList({"Plan {pages}", "Draft", "Page %1 of 3", "{date}"});
+    QTest::newRow("a footer of its own after --header-footer")
+        << "Minutes" << QStringList({"--header-footer", "--page-footer", "|- %1 -|"})
+        << QStringList({"Minutes", "%1/3", "- %1 -"});
+}
+
+void TestQuillmoorPrint::headerAndFooterOnEveryPage()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, shown);
+    QFile page(m_dir.filePath("headed.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    QByteArray body = "<html><head><title>" + title.toUtf8() + "</title></head><body>";
+    for (int part = 1; part <= 3; ++part)
+        body += "<div style='break-after:page'>BODY" + QByteArray::number(part) + "</div>";
+    page.write(body + "</body></html>");
+    page.close();
+    // The footer template of the last row asks for the page as "- %1 -".
+    for (QString &option : options)
+        option.replace("%1", "{page}");
+    QTemporaryDir folder;
+    const Result result = runPrint(QStringList({"--pdf-dir", folder.path(), "-q"}) + options +
+                                       QStringList({page.fileName()}),
+                                   m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    QCOMPARE(result.status, 0);
+    const QStringList pdfs = QDir(folder.path()).entryList({"*.pdf"});
+    QCOMPARE(pdfs.size(), 1);
+    QFile pdf(folder.filePath(pdfs.first()));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QStringList pages = pdfPageTexts(pdf.readAll());
+    QCOMPARE(pages.size(), 3);
+    const QString url = QUrl::fromLocalFile(page.fileName()).toDisplayString();
+    const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    for (int number = 1; number <= 3; ++number) {
+        const QString text = pages.at(number - 1);
+        QVERIFY2(text.contains("BODY" + QString::number(number)), qPrintable(text));
+        for (QString field : shown) {
+            field.replace("%1", QString::number(number))
+                .replace("{url}", url)
+                .replace("{date}", date);
+            QVERIFY2(text.contains(field), qPrintable(field + " not in: " + text));
+        }
+    }
 }
 
 #include "tst_quillmoorprint.moc"

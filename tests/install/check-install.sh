@@ -34,8 +34,10 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.quillmoor.Quillmoor.m
 # Both answer --help and --version without a display.
 for program in quillmoor quillmoor-print; do
     for option in --help --version; do
-        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$program" "$option" |
-            grep -q . || { echo "$program $option printed nothing"; exit 1; }
+        # Read whole: a reader that stops early would break the pipe of a long help.
+        printed=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+            "$prefix/bin/$program" "$option")
+        [ -n "$printed" ] || { echo "$program $option printed nothing"; exit 1; }
     done
 done
 echo "install layout: fine"

@@ -18,14 +18,19 @@ bool load(QPdfDocument &document, QTemporaryFile &file, const QByteArray &pdf)
 
 QString pdfText(const QByteArray &pdf)
 {
+    return pdfPageTexts(pdf).join(QLatin1Char('\n'));
+}
+
+QStringList pdfPageTexts(const QByteArray &pdf)
+{
     QTemporaryFile file;
     QPdfDocument document;
     if (!load(document, file, pdf))
-        return QString();
+        return QStringList();
     QStringList pages;
     for (int page = 0; page < document.pageCount(); ++page)
         pages << document.getAllText(page).text();
-    return pages.join(QLatin1Char('\n'));
+    return pages;
 }
 
 int pdfPageCount(const QByteArray &pdf)

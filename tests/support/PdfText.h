@@ -4,10 +4,14 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 // The text of a PDF, page after page, read in-process; empty when it
 // cannot be read.
 QString pdfText(const QByteArray &pdf);
+
+// The text of each page of a PDF; empty when it cannot be read.
+QStringList pdfPageTexts(const QByteArray &pdf);
 
 // The number of pages of a PDF; 0 when it cannot be read.
 int pdfPageCount(const QByteArray &pdf);
