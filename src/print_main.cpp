@@ -1,5 +1,6 @@
 #include "cli/BatchPrint.h"
 #include "cli/PrintOptions.h"
+#include "cli/WatchPrint.h"
 #include "platform/CupsPrinters.h"
 #include "platform/WebEngineProcesses.h"
 
@@ -38,6 +39,14 @@ int main(int argc, char *argv[])
     if (sandboxOff && !parsed.options.quiet)
         std::fputs("quillmoor-print: running as root: the web engine's sandbox is off\n", stderr);
     CupsPrinters printers;
+    printers.setScheduler({parsed.options.server, parsed.options.user});
+    if (!parsed.options.watchFolder.isEmpty()) {
+        WatchPrint watch(parsed.options, printers);
+        QObject::connect(&watch, &WatchPrint::finished, &app, &QCoreApplication::exit,
+                         Qt::QueuedConnection);
+        QTimer::singleShot(0, &watch, &WatchPrint::start);
+        return app.exec();
+    }
     BatchPrint batch(parsed.options, printers);
     QObject::connect(&batch, &BatchPrint::finished, &app, &QCoreApplication::exit,
                      Qt::QueuedConnection);

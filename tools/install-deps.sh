@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev qt6-pdf-dev libgl-dev
     libcups2-dev libqpdf-dev fonts-liberation
     cups cups-client cups-bsd poppler-utils
-    desktop-file-utils appstream dpkg-dev file lintian
+    desktop-file-utils appstream dpkg-dev file lintian systemd
 )
 missing=()
 for package in "${packages[@]}"; do

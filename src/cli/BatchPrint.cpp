@@ -1,5 +1,6 @@
 #include "cli/BatchPrint.h"
 
+#include "cli/EngineSetup.h"
 #include "cli/StopSignals.h"
 #include "core/AppError.h"
 #include "platform/CupsPrinters.h"
@@ -21,7 +22,8 @@ const QSet<QString> FinalJobStates = {QStringLiteral("completed"), QStringLitera
 } // namespace
 
 BatchPrint::BatchPrint(const PrintOptions &options, CupsPrinters &printers)
-    : m_options(options), m_printers(printers), m_terminal(::isatty(STDERR_FILENO) == 1)
+    : m_options(options), m_printers(printers), m_rows(printers, options.printing),
+      m_terminal(::isatty(STDERR_FILENO) == 1)
 {}
 
 QString BatchPrint::pdfFileName(int position, const QString &entry)
@@ -42,56 +44,18 @@ QString BatchPrint::pdfFileName(int position, const QString &entry)
     return QStringLiteral("%1-%2.pdf").arg(position, 4, 10, QLatin1Char('0')).arg(name);
 }
 
-int BatchPrint::pageCount(const QByteArray &pdf)
-{
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    int pages = 0;
-    for (auto match = page.globalMatch(QString::fromLatin1(pdf)); match.hasNext(); match.next())
-        ++pages;
-    return pages;
-}
-
 BatchPrint::~BatchPrint() = default;
-
-QString BatchPrint::checkText(PrintSession::PrinterCheck check) const
-{
-    switch (check) {
-    case PrintSession::PrinterCheck::ServiceUnreachable:
-        return QStringLiteral("the print service cannot be reached");
-    case PrintSession::PrinterCheck::NoPrinter:
-        return QStringLiteral("no printer is installed");
-    case PrintSession::PrinterCheck::PrinterGone:
-        return QStringLiteral("no such printer or class: ") + m_options.printer;
-    case PrintSession::PrinterCheck::NoDefault:
-        return QStringLiteral("no default printer is set; name one with --printer");
-    case PrintSession::PrinterCheck::Ready:
-        break;
-    }
-    return QString();
-}
 
 void BatchPrint::start()
 {
-    m_engine = std::make_unique<DocumentPrinter>(
-        m_printers, nullptr, std::chrono::milliseconds(m_options.timeoutMilliseconds));
-    // A pause after each document keeps the next from loading before it.
-    m_engine->setPagesInFlight(m_options.pauseMilliseconds > 0 ? 1 : m_options.jobs);
-    PageWaits waits;
-    waits.settleLimit = std::chrono::milliseconds(m_options.settleMilliseconds);
-    waits.waitFor = m_options.waitFor;
-    waits.delay = std::chrono::milliseconds(m_options.delayMilliseconds);
-    m_engine->setPageWaits(waits);
-    PageAccess access = m_options.access;
-    access.sites = PageAccess::sitesOf(m_options.entries);
-    m_engine->setPageAccess(access);
-    m_engine->setPageLook(m_options.look);
+    m_engine = engineFor(m_options, m_printers);
     m_session = std::make_unique<PrintSession>(m_printers, *m_engine);
     if (!m_options.printing) {
         startPrinting();
         return;
     }
     m_session->checkPrinter(m_options.printer, [this](PrintSession::PrinterCheck check) {
-        const QString problem = checkText(check);
+        const QString problem = printerProblem(check, m_options.printer);
         if (!problem.isEmpty()) {
             say(problem);
             emit finished(NoPrinter);
@@ -139,19 +103,10 @@ void BatchPrint::startPrinting()
     }
     connect(m_session.get(), &PrintSession::entryFinished, this, &BatchPrint::recordResult);
     connect(m_session.get(), &PrintSession::finished, this, &BatchPrint::endPrinting);
-    PrintSession::Run run;
-    run.entries = {[this] { return int(m_options.entries.size()); },
-                   [this](int position) { return m_options.entries.at(position - 1); }};
+    PrintSession::Run run =
+        runFor(m_options, {[this] { return int(m_options.entries.size()); },
+                           [this](int position) { return m_options.entries.at(position - 1); }});
     run.positions = m_todo;
-    run.printer = m_options.printer;
-    run.jobTitle = m_options.jobTitle;
-    run.printing = m_options.printing;
-    run.skipUnloaded = m_options.onError == PrintOptions::OnError::Skip;
-    const int pause = m_options.pauseMilliseconds;
-    run.pause = [pause] {
-        return pause > 0 ? PauseLength{PauseLength::Kind::Pause, pause} : PauseLength();
-    };
-    run.pauseAfterLast = false;
     m_session->start(std::move(run));
 }
 
@@ -268,23 +223,13 @@ void BatchPrint::onStopSignal(int count)
     ::_exit(Interrupted);
 }
 
-QJsonObject BatchPrint::rowFor(int position, const QString &outcome) const
-{
-    const QString &entryText = m_options.entries.at(position - 1);
-    QJsonObject row;
-    row.insert(QLatin1String("index"), position);
-    row.insert(QLatin1String("entry"), entryText);
-    row.insert(QLatin1String("url"), DocumentPrinter::urlForEntry(entryText).toString());
-    row.insert(QLatin1String("outcome"), outcome);
-    return row;
-}
-
 void BatchPrint::recordNotPrinted(int from, const QString &firstOutcome)
 {
     for (int next = from; next < m_todo.size(); ++next) {
         const QString outcome = next == from ? firstOutcome : QStringLiteral("not-started");
         Entry entry;
-        entry.report = rowFor(m_todo.at(next), outcome);
+        entry.report =
+            ReportRows::rowFor(m_todo.at(next), m_options.entries.at(m_todo.at(next) - 1), outcome);
         record(entry);
     }
 }
@@ -292,7 +237,7 @@ void BatchPrint::recordNotPrinted(int from, const QString &firstOutcome)
 void BatchPrint::record(Entry entry)
 {
     const QString outcome = entry.report.value(QLatin1String("outcome")).toString();
-    if (outcome == QLatin1String("printed") || outcome == QLatin1String("written"))
+    if (ReportRows::printed(entry.report))
         ++m_printed;
     else if (outcome == QLatin1String("skipped"))
         ++m_skipped;
@@ -319,47 +264,11 @@ void BatchPrint::record(Entry entry)
 
 void BatchPrint::recordResult(const PrintSession::EntryResult &result)
 {
-    const DocumentOutcome &outcome = result.outcome;
     Entry entry;
-    QJsonObject &report = entry.report;
-    report = rowFor(result.position, QString());
-    report.insert(QLatin1String("url"),
-                  (outcome.shownUrl.isEmpty() ? outcome.url : outcome.shownUrl).toString());
-    QString verdict = m_options.printing ? QStringLiteral("printed") : QStringLiteral("written");
-    QString reason = outcome.loadReason.isEmpty() ? outcome.waitProblem : outcome.loadReason;
-    if (result.skipped) {
-        verdict = QStringLiteral("skipped");
-    } else if (result.pdf.isEmpty()) {
-        verdict = QStringLiteral("failed");
-        reason = QStringLiteral("render-failed");
-    } else {
-        report.insert(QLatin1String("pages"), pageCount(result.pdf));
-        const QPageLayout page = m_printers.pageLayout();
-        report.insert(QLatin1String("paper"), page.pageSize().name());
-        report.insert(QLatin1String("orientation"), page.orientation() == QPageLayout::Landscape
-                                                        ? QStringLiteral("landscape")
-                                                        : QStringLiteral("portrait"));
-        report.insert(QLatin1String("pdf_bytes"), result.pdf.size());
-        if (!result.keptBack.isEmpty()) {
-            verdict = QStringLiteral("failed");
-            reason = result.keptBack;
-        } else if (!m_options.pdfDir.isEmpty()) {
-            report.insert(QLatin1String("pdf"), pdfPath(result.position, result.entryText));
-        }
-        if (outcome.jobAccepted()) {
-            entry.jobId = outcome.jobId;
-            report.insert(QLatin1String("job_id"), entry.jobId);
-        } else if (m_options.printing && result.keptBack.isEmpty()) {
-            verdict = QStringLiteral("failed");
-            reason = QStringLiteral("printer-refused: ") + outcome.jobProblem;
-        }
-    }
-    report.insert(QLatin1String("outcome"), verdict);
-    if (!reason.isEmpty())
-        report.insert(QLatin1String("reason"), reason);
-    // From the start of its loading, which may have been while others printed.
-    const qint64 took = outcome.loadStarted.isValid() ? outcome.loadStarted.elapsed() : 0;
-    report.insert(QLatin1String("seconds"), double(took) / 1000.0);
+    entry.report = m_rows.resultRow(result, m_options.pdfDir.isEmpty()
+                                                ? QString()
+                                                : pdfPath(result.position, result.entryText));
+    entry.jobId = entry.report.value(QLatin1String("job_id")).toInt();
     record(std::move(entry));
 }
 

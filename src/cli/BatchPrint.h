@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/PrintOptions.h"
+#include "cli/ReportRows.h"
 #include "cli/RunReport.h"
 #include "printing/PrintSession.h"
 
@@ -43,9 +44,6 @@ public:
     // or address, with only letters, digits, ".", "_" and "-" kept.
     static QString pdfFileName(int position, const QString &entry);
 
-    // The number of pages of a PDF the engine made.
-    static int pageCount(const QByteArray &pdf);
-
 signals:
     void finished(int status);
 
@@ -56,14 +54,12 @@ private:
         int jobId = 0;
     };
 
-    QString checkText(PrintSession::PrinterCheck check) const;
     void startPrinting();
     void recordResult(const PrintSession::EntryResult &result);
     void endPrinting();
     void pollJobs();
     QList<int> openJobs() const;
     void conclude();
-    QJsonObject rowFor(int position, const QString &outcome) const;
     void record(Entry entry);
     void recordNotPrinted(int from, const QString &firstOutcome);
     QString pdfPath(int position, const QString &entry) const;
@@ -76,6 +72,7 @@ private:
     const PrintOptions &m_options;
     CupsPrinters &m_printers;
     RunReport m_report;
+    ReportRows m_rows;
     bool m_reportFailed = false;
     // The 1-based positions this run prints: all, or those a resumed report
     // does not show printed.

@@ -106,8 +106,8 @@ QString reportProblem(const QString &path, bool resume)
     return QString();
 }
 
-QStringList folderEntries(const QString &folder, const QString &extension, QStringList *leftOut,
-                          QString *error)
+QStringList folderEntries(const QString &folder, const QStringList &extensions,
+                          QStringList *leftOut, QString *error)
 {
     PosixFileSystem fileSystem;
     if (!fileSystem.isExistingFolder(folder)) {
@@ -122,7 +122,16 @@ QStringList folderEntries(const QString &folder, const QString &extension, QStri
     QStringList folders{root == QLatin1String("/") ? root : root + QLatin1Char('/')};
     scan.collectSubfolders(folders, true);
     GuardedRoutine guard(dialogs, QStringLiteral("in the folder scan "));
-    const QStringList files = scan.folderFiles(folders, QStringLiteral("*.") + extension, guard);
+    QStringList files;
+    // Folder after folder, each one's files in name order whatever their extension.
+    for (const QString &collected : std::as_const(folders)) {
+        QStringList found;
+        for (const QString &extension : extensions)
+            found += scan.folderFiles({collected}, QStringLiteral("*.") + extension, guard);
+        found.removeDuplicates();
+        FolderScan::sortNames(found);
+        files += found;
+    }
     for (const FolderScan::LeftOut &left : scan.leftOut())
         leftOut->append(left.path + QLatin1String(" (") + left.reason + QLatin1Char(')'));
     return files;
@@ -139,8 +148,21 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         {"l", "list"}, "Prints every line of FILE as an entry ('-': standard input).", "FILE");
     const QCommandLineOption folder(
         "folder", "Prints every file of the extension in DIR and its sub-folders.", "DIR");
-    const QCommandLineOption extension("extension", "The extension of --folder (default htm).",
-                                       "EXT", "htm");
+    const QCommandLineOption extension(
+        "extension", "The extensions of --folder and --watch, comma-separated (default htm).",
+        "EXT[,EXT...]", "htm");
+    const QCommandLineOption watch(
+        "watch",
+        "Prints every file put into DIR, once it is complete, until stopped; moves it on to "
+        "DIR/printed or DIR/failed.",
+        "DIR");
+    const QCommandLineOption claimLimit(
+        "claim-limit",
+        "How long another machine's watcher of the same folder may stay silent before its "
+        "files are taken over (default 600).",
+        "SECONDS", "600");
+    const QCommandLineOption server("h", "The print server, as lp takes it.", "HOST[:PORT]");
+    const QCommandLineOption jobUser("U", "The user name the jobs are sent as.", "USER");
     const QCommandLineOption printer(
         {"d", "printer"}, "The CUPS destination, a printer or a class (default: yours).", "NAME");
     const QCommandLineOption copies({"n", "copies"}, "Copies of each document.", "N");
@@ -215,8 +237,11 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
                        pause,      timeout,    jobs,      onError, waitJobs,      settle,
                        waitFor,    delay,      cookie,    header,  user,          style,
                        noScripts,  pageList,   title,     scale,   noBackgrounds, headerFooter,
-                       pageHeader, pageFooter, pdfDir,    report,  resume,        quiet});
-    const QCommandLineOption help = parser.addHelpOption();
+                       pageHeader, pageFooter, pdfDir,    report,  resume,        quiet,
+                       watch,      claimLimit, server,    jobUser});
+    // -h is lp's print server: help is --help alone (and -?).
+    const QCommandLineOption help({"?", "help"}, "Displays help on commandline options.");
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("ENTRY"),
                                  QStringLiteral("A local path or a web address."), "[ENTRY...]");
@@ -371,8 +396,35 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
     if (parser.isSet(pageFooter))
         look.footer = parser.value(pageFooter);
     options.jobTitle = parser.value(title);
-    if (parser.isSet(extension) && !parser.isSet(folder))
-        return usageError(QStringLiteral("--extension goes with --folder"));
+    options.server = parser.value(server).toUtf8();
+    options.user = parser.value(jobUser).toUtf8();
+    if ((parser.isSet(server) && options.server.isEmpty()) ||
+        (parser.isSet(jobUser) && options.user.isEmpty()))
+        return usageError(QStringLiteral("-h and -U need a value"));
+    if (parser.isSet(extension) && !parser.isSet(folder) && !parser.isSet(watch))
+        return usageError(QStringLiteral("--extension goes with --folder or --watch"));
+    for (const QString &name : parser.value(extension).split(QLatin1Char(','))) {
+        const QString trimmed = name.trimmed();
+        if (trimmed.isEmpty() || trimmed.contains(QLatin1Char('/')))
+            return usageError(QStringLiteral("invalid --extension value: ") +
+                              parser.value(extension));
+        options.extensions.append(trimmed);
+    }
+    if (parser.isSet(watch)) {
+        options.watchFolder = parser.value(watch);
+        if (!QFileInfo(options.watchFolder).isDir())
+            return usageError(QStringLiteral("no such folder: ") + options.watchFolder);
+        if (!parser.positionalArguments().isEmpty() || parser.isSet(list) || parser.isSet(folder) ||
+            parser.isSet(resume) || parser.isSet(waitJobs))
+            return usageError(QStringLiteral(
+                "--watch takes no entries, --list, --folder, --resume or --wait-jobs"));
+        bool ok = false;
+        options.claimLimitSeconds = parser.value(claimLimit).toInt(&ok);
+        if (!ok || options.claimLimitSeconds < 1)
+            return usageError(QStringLiteral("invalid --claim-limit value: ") +
+                              parser.value(claimLimit));
+        return parsed;
+    }
 
     options.entries = parser.positionalArguments();
     QString error;
@@ -382,7 +434,7 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
             return usageError(error);
     }
     for (const QString &dir : parser.values(folder)) {
-        options.entries += folderEntries(dir, parser.value(extension), &options.leftOut, &error);
+        options.entries += folderEntries(dir, options.extensions, &options.leftOut, &error);
         if (!error.isEmpty())
             return usageError(error);
     }

@@ -44,6 +44,17 @@ struct PrintOptions
     bool resume = false;
     // What the folder scan left out, each "PATH (why)".
     QStringList leftOut;
+    // --watch: the folder whose files are printed as they come; the
+    // extensions of its files and of --folder.
+    QString watchFolder;
+    QStringList extensions;
+    // How long a watcher of another machine may stay silent before its
+    // claims are handed back.
+    int claimLimitSeconds = 600;
+    // -h and -U: the print server and the user the jobs are sent as; empty
+    // for the client configuration's.
+    QByteArray server;
+    QByteArray user;
     bool quiet = false;
 
     // Reads the arguments (the program name first). List files ("-" is

@@ -44,6 +44,23 @@ QString RunReport::open(const QString &path, bool resume)
     return QString();
 }
 
+QString RunReport::openForAdding(const QString &path)
+{
+    m_file.setFileName(path);
+    // Each row is one write at the end of the file (O_APPEND), whoever else
+    // writes there too.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return QStringLiteral("cannot write the report ") + path;
+    // A row cut short by a killed writer is ended, so the next one stands on its own.
+    QFile existing(path);
+    if (m_file.size() > 0 && existing.open(QIODevice::ReadOnly) &&
+        existing.seek(m_file.size() - 1) && existing.read(1) != "\n") {
+        m_file.write("\n");
+        m_file.flush();
+    }
+    return QString();
+}
+
 bool RunReport::shownDone(int position, const QString &entry) const
 {
     return m_done.contains({position, entry});

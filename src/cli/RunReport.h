@@ -18,6 +18,9 @@ public:
     // and reads which entries they show done. Returns why it cannot be
     // written or read; empty when it can.
     QString open(const QString &path, bool resume);
+    // Opens the report at path to add rows after whatever is there, as
+    // other processes may do at the same time; why it cannot, or empty.
+    QString openForAdding(const QString &path);
     bool isOpen() const { return m_file.isOpen(); }
 
     // Whether an earlier run printed the entry at this 1-based position.

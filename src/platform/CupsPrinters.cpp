@@ -25,6 +25,8 @@ struct ThreadConnection
     ~ThreadConnection() { httpClose(http); }
     http_t *http = nullptr;
     const ServiceThread::Call *call = nullptr;
+    // The scheduler and user the library was told of on this thread.
+    CupsPrinters::Scheduler scheduler;
 };
 thread_local ThreadConnection threadConnection;
 
@@ -43,9 +45,18 @@ bool stillOpen(http_t *http)
 class SchedulerConnection
 {
 public:
-    explicit SchedulerConnection(const ServiceThread::Call &call)
+    SchedulerConnection(const ServiceThread::Call &call, const CupsPrinters::Scheduler &scheduler)
     {
         ThreadConnection &connection = threadConnection;
+        if (connection.scheduler.server != scheduler.server ||
+            connection.scheduler.user != scheduler.user) {
+            // The library keeps them per thread: set where the calls are made.
+            cupsSetServer(scheduler.server.isEmpty() ? nullptr : scheduler.server.constData());
+            cupsSetUser(scheduler.user.isEmpty() ? nullptr : scheduler.user.constData());
+            connection.scheduler = scheduler;
+            httpClose(connection.http);
+            connection.http = nullptr;
+        }
         if (connection.http && !stillOpen(connection.http)) {
             httpClose(connection.http);
             connection.http = nullptr;
@@ -327,9 +338,9 @@ void CupsPrinters::askJobStates(const QList<int> &jobIds, QObject *context,
 {
     m_service->callLater<QHash<int, QString>>(
         m_answerLimit, context,
-        [jobIds](const ServiceThread::Call &call) {
+        [jobIds, scheduler = m_scheduler](const ServiceThread::Call &call) {
             QHash<int, QString> states;
-            const SchedulerConnection connection(call);
+            const SchedulerConnection connection(call, scheduler);
             if (!connection.http())
                 return states;
             cups_job_t *jobs = nullptr;
@@ -373,9 +384,9 @@ void CupsPrinters::checkDestination(const QString &printer, QObject *context, Ch
 {
     m_service->callLater<DestinationCheck>(
         m_answerLimit, context,
-        [name = printer.toUtf8()](const ServiceThread::Call &call) {
+        [name = printer.toUtf8(), scheduler = m_scheduler](const ServiceThread::Call &call) {
             DestinationCheck check;
-            const SchedulerConnection connection(call);
+            const SchedulerConnection connection(call, scheduler);
             if (!connection.http())
                 return check;
             if (installedPrinters(connection.http()).isEmpty()) {
@@ -402,9 +413,9 @@ void CupsPrinters::prepareRun(const std::optional<QString> &newDefault, const QS
     setDestination(destination);
     m_service->callLater<std::shared_ptr<const Route>>(
         m_answerLimit, context,
-        [name = newDefault.value_or(QString()).toUtf8(),
-         settings = m_settings](const ServiceThread::Call &call) -> std::shared_ptr<const Route> {
-            const SchedulerConnection connection(call);
+        [name = newDefault.value_or(QString()).toUtf8(), settings = m_settings,
+         scheduler = m_scheduler](const ServiceThread::Call &call) -> std::shared_ptr<const Route> {
+            const SchedulerConnection connection(call, scheduler);
             if (!connection.http())
                 return nullptr;
             if (!name.isEmpty())
@@ -422,9 +433,9 @@ void CupsPrinters::listPrinters(QObject *context, std::function<void(const Print
 {
     m_service->callLater<PrinterList>(
         m_answerLimit, context,
-        [](const ServiceThread::Call &call) {
+        [scheduler = m_scheduler](const ServiceThread::Call &call) {
             PrinterList list;
-            const SchedulerConnection connection(call);
+            const SchedulerConnection connection(call, scheduler);
             if (!connection.http())
                 return list;
             list.defaultName = defaultName(connection.http());
@@ -552,9 +563,9 @@ void CupsPrinters::submitPdf(const QByteArray &pdf, const QString &title, QObjec
 {
     m_service->callLater<int>(
         m_answerLimit, context,
-        [pdf, name = jobTitle(title), settings = m_settings,
-         run = m_run](const ServiceThread::Call &call) {
-            const SchedulerConnection connection(call);
+        [pdf, name = jobTitle(title), settings = m_settings, run = m_run,
+         scheduler = m_scheduler](const ServiceThread::Call &call) {
+            const SchedulerConnection connection(call, scheduler);
             if (!connection.http())
                 raiseUnreachable();
             if (!run) {

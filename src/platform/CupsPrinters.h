@@ -43,6 +43,18 @@ public:
     // Where a job goes and what it carries, as looked up from the settings.
     struct Route;
 
+    // The scheduler asked and the user the jobs are sent as: lp's -h and -U.
+    // Empty: what the user's client configuration (CUPS_SERVER, client.conf)
+    // and login say.
+    struct Scheduler
+    {
+        // "HOST", "HOST:PORT" or a domain socket's path.
+        QByteArray server;
+        QByteArray user;
+    };
+    // Applies to every call asked from now on.
+    void setScheduler(const Scheduler &scheduler) { m_scheduler = scheduler; }
+
     // The states ("pending" ... "completed") of the jobs, asked without
     // waiting; done gets them, with no state for a job the service does not
     // name, and none at all when it did not answer in time.
@@ -91,6 +103,7 @@ private:
     std::chrono::milliseconds m_answerLimit;
     std::unique_ptr<ServiceThread> m_service;
     JobSettings m_settings;
+    Scheduler m_scheduler;
     // Looked up at the start of a run, for all of its jobs.
     std::shared_ptr<const Route> m_run;
     std::optional<QPageLayout> m_layout;

@@ -52,6 +52,7 @@ void PrintSession::start(Run run)
     m_next = 0;
     m_running = true;
     m_stopping = false;
+    m_waitingForMore = false;
     m_overflowSaid = false;
     m_attempted = 0;
     m_sent = 0;
@@ -69,13 +70,23 @@ void PrintSession::start(Run run)
         });
 }
 
+void PrintSession::addPositions(const QList<int> &positions)
+{
+    if (!m_running || !m_run.open || m_stopping)
+        return;
+    m_run.positions += positions;
+    if (std::exchange(m_waitingForMore, false))
+        QTimer::singleShot(0, this, [this, generation = m_generation] { resume(generation); });
+}
+
 void PrintSession::stop()
 {
     if (!m_running || m_stopping)
         return;
     m_stopping = true;
-    // A pause that has begun is cut short; an entry at work finishes first.
-    if (m_pauseTimer.isActive()) {
+    // A pause that has begun is cut short, and so is the wait for more
+    // entries; an entry at work finishes first.
+    if (m_pauseTimer.isActive() || std::exchange(m_waitingForMore, false)) {
         m_pauseTimer.stop();
         QTimer::singleShot(0, this, [this, generation = m_generation] { resume(generation); });
     }
@@ -103,6 +114,10 @@ void PrintSession::resume(quint64 generation)
 
 void PrintSession::printNext()
 {
+    if (m_run.open && !m_stopping && m_next >= m_run.positions.size()) {
+        m_waitingForMore = true;
+        return;
+    }
     if (m_stopping || m_next >= m_run.positions.size()) {
         finish();
         return;

@@ -55,6 +55,9 @@ public:
         bool pauseAfterLast = true;
         // The title every job gets; "" for each entry's own text.
         QString jobTitle;
+        // At its last position the run waits for addPositions() instead of
+        // finishing, until stop().
+        bool open = false;
     };
 
     // What became of one entry.
@@ -97,6 +100,8 @@ public:
     // Starts a run and returns; finished() follows its last entry. Ignored
     // while a run is going.
     void start(Run run);
+    // Adds positions to print after the others, to an open run going.
+    void addPositions(const QList<int> &positions);
     // Ends the run after the entry at work.
     void stop();
     // Ends the run at once, as when the program closes: the documents at
@@ -139,6 +144,8 @@ private:
     // The entry at work, waiting for its document.
     EntryResult m_current;
     bool m_rendering = false;
+    // An open run at its last position, waiting for more.
+    bool m_waitingForMore = false;
     bool m_stopping = false;
     bool m_overflowSaid = false;
     // Counts runs, so a wait never resumes a run other than its own.

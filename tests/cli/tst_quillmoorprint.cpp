@@ -36,6 +36,7 @@ private slots:
     void badCommandLines_data();
     void badCommandLines();
     void noPrinterExitsBeforeRendering();
+    void folderOfSeveralExtensions();
     void classSpreadsJobsOverItsQueues();
     void savedOptionsComeFirst();
     void stopSignalsLeaveARowForEveryEntry_data();
@@ -303,6 +304,12 @@ void TestQuillmoorPrint::badCommandLines_data()
     QTest::newRow("report that cannot be written")
         << QStringList({"--pdf-dir", "/tmp", "--report", "/nonexistent/r.jsonl", "x.html"})
         << "cannot write the report";
+    QTest::newRow("watch and entries") << QStringList({"--watch", "/tmp", "x.html"}) << "--watch";
+    QTest::newRow("watch a missing folder")
+        << QStringList({"--watch", "/nonexistent/hot"}) << "no such folder";
+    QTest::newRow("empty extension")
+        << QStringList({"--folder", "/tmp", "--extension", "html,"}) << "--extension";
+    QTest::newRow("server without a name") << QStringList({"-h", "", "x.html"}) << "-h";
 }
 
 void TestQuillmoorPrint::badCommandLines()
@@ -529,6 +536,25 @@ void TestQuillmoorPrint::reportTellsWhatHappened()
     QCOMPARE(lines.at(3).value("reason").toString(), QStringLiteral("tls"));
     // The engine's own log lines stay out of the way.
     QVERIFY2(!result.errors.contains("ERROR:"), qPrintable(result.errors));
+}
+
+void TestQuillmoorPrint::folderOfSeveralExtensions()
+{
+    const QString root = m_dir.filePath("extensions");
+    QVERIFY(QDir().mkpath(root));
+    for (const char *name : {"four.html", "one.htm", "two.txt", "three.md"}) {
+        QFile file(root + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(name);
+    }
+    const QString folder = m_dir.filePath("extension-pdfs");
+    const Result result =
+        runPrint({"--pdf-dir", folder, "-q", "--folder", root, "--extension", "html,htm,txt"},
+                 m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    QCOMPARE(result.status, 0);
+    // In name order whatever the extension, each file once ("htm" takes "html" too).
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+             QStringList({"0001-four.html.pdf", "0002-one.htm.pdf", "0003-two.txt.pdf"}));
 }
 
 void TestQuillmoorPrint::folderScanHidesNothing()

@@ -19,7 +19,8 @@ for path in \
     share/icons/hicolor/128x128/apps/quillmoor.png \
     share/icons/hicolor/256x256/apps/quillmoor.png \
     share/man/man1/quillmoor.1.gz share/man/man1/quillmoor-print.1.gz \
-    share/doc/quillmoor/copyright share/doc/quillmoor/changelog.gz; do
+    share/doc/quillmoor/copyright share/doc/quillmoor/changelog.gz \
+    lib/systemd/user/quillmoor-watch@.service; do
     if [ ! -e "$prefix/$path" ]; then
         echo "missing: /usr/$path"
         missing=1
@@ -40,4 +41,12 @@ for program in quillmoor quillmoor-print; do
         [ -n "$printed" ] || { echo "$program $option printed nothing"; exit 1; }
     done
 done
+# The watch service, as systemd would load it for ~/PrintMe, naming the
+# program where this tree has it.
+unit="$root/units/quillmoor-watch@$(systemd-escape --path "$HOME/PrintMe").service"
+mkdir -p "$root/units" "$root/runtime"
+sed "s|ExecStart=/usr/bin/|ExecStart=$prefix/bin/|" \
+    "$prefix/lib/systemd/user/quillmoor-watch@.service" >"$unit"
+grep -q "^ExecStart=$prefix/bin/quillmoor-print --watch /%I " "$unit"
+XDG_RUNTIME_DIR="$root/runtime" systemd-analyze verify --user --man=no "$unit"
 echo "install layout: fine"

@@ -1,0 +1,55 @@
+#include "cli/EngineSetup.h"
+
+#include "cli/PrintOptions.h"
+#include "printing/DocumentPrinter.h"
+
+std::unique_ptr<DocumentPrinter> engineFor(const PrintOptions &options, Printers &printers)
+{
+    auto engine = std::make_unique<DocumentPrinter>(
+        printers, nullptr, std::chrono::milliseconds(options.timeoutMilliseconds));
+    // A pause after each document keeps the next from loading before it.
+    engine->setPagesInFlight(options.pauseMilliseconds > 0 ? 1 : options.jobs);
+    PageWaits waits;
+    waits.settleLimit = std::chrono::milliseconds(options.settleMilliseconds);
+    waits.waitFor = options.waitFor;
+    waits.delay = std::chrono::milliseconds(options.delayMilliseconds);
+    engine->setPageWaits(waits);
+    PageAccess access = options.access;
+    access.sites = PageAccess::sitesOf(options.entries);
+    engine->setPageAccess(access);
+    engine->setPageLook(options.look);
+    return engine;
+}
+
+PrintSession::Run runFor(const PrintOptions &options, PrintSession::Entries entries)
+{
+    PrintSession::Run run;
+    run.entries = std::move(entries);
+    run.printer = options.printer;
+    run.jobTitle = options.jobTitle;
+    run.printing = options.printing;
+    run.skipUnloaded = options.onError == PrintOptions::OnError::Skip;
+    const int pause = options.pauseMilliseconds;
+    run.pause = [pause] {
+        return pause > 0 ? PauseLength{PauseLength::Kind::Pause, pause} : PauseLength();
+    };
+    run.pauseAfterLast = false;
+    return run;
+}
+
+QString printerProblem(PrintSession::PrinterCheck check, const QString &printer)
+{
+    switch (check) {
+    case PrintSession::PrinterCheck::ServiceUnreachable:
+        return QStringLiteral("the print service cannot be reached");
+    case PrintSession::PrinterCheck::NoPrinter:
+        return QStringLiteral("no printer is installed");
+    case PrintSession::PrinterCheck::PrinterGone:
+        return QStringLiteral("no such printer or class: ") + printer;
+    case PrintSession::PrinterCheck::NoDefault:
+        return QStringLiteral("no default printer is set; name one with --printer");
+    case PrintSession::PrinterCheck::Ready:
+        break;
+    }
+    return QString();
+}

@@ -1,0 +1,76 @@
+#include "cli/ReportRows.h"
+
+#include "platform/Printers.h"
+#include "printing/DocumentPrinter.h"
+
+#include <QPageLayout>
+#include <QRegularExpression>
+
+QJsonObject ReportRows::rowFor(int position, const QString &entryText, const QString &outcome)
+{
+    QJsonObject row;
+    row.insert(QLatin1String("index"), position);
+    row.insert(QLatin1String("entry"), entryText);
+    row.insert(QLatin1String("url"), DocumentPrinter::urlForEntry(entryText).toString());
+    row.insert(QLatin1String("outcome"), outcome);
+    return row;
+}
+
+bool ReportRows::printed(const QJsonObject &row)
+{
+    const QString outcome = row.value(QLatin1String("outcome")).toString();
+    return outcome == QLatin1String("printed") || outcome == QLatin1String("written");
+}
+
+int ReportRows::pageCount(const QByteArray &pdf)
+{
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    int pages = 0;
+    for (auto match = page.globalMatch(QString::fromLatin1(pdf)); match.hasNext(); match.next())
+        ++pages;
+    return pages;
+}
+
+QJsonObject ReportRows::resultRow(const PrintSession::EntryResult &result,
+                                  const QString &pdfPath) const
+{
+    const DocumentOutcome &outcome = result.outcome;
+    QJsonObject report = rowFor(result.position, result.entryText, QString());
+    report.insert(QLatin1String("url"),
+                  (outcome.shownUrl.isEmpty() ? outcome.url : outcome.shownUrl).toString());
+    QString verdict = m_printing ? QStringLiteral("printed") : QStringLiteral("written");
+    QString reason = outcome.loadReason.isEmpty() ? outcome.waitProblem : outcome.loadReason;
+    if (result.skipped) {
+        verdict = QStringLiteral("skipped");
+    } else if (result.pdf.isEmpty()) {
+        verdict = QStringLiteral("failed");
+        reason = QStringLiteral("render-failed");
+    } else {
+        report.insert(QLatin1String("pages"), pageCount(result.pdf));
+        const QPageLayout page = m_printers.pageLayout();
+        report.insert(QLatin1String("paper"), page.pageSize().name());
+        report.insert(QLatin1String("orientation"), page.orientation() == QPageLayout::Landscape
+                                                        ? QStringLiteral("landscape")
+                                                        : QStringLiteral("portrait"));
+        report.insert(QLatin1String("pdf_bytes"), result.pdf.size());
+        if (!result.keptBack.isEmpty()) {
+            verdict = QStringLiteral("failed");
+            reason = result.keptBack;
+        } else if (!pdfPath.isEmpty()) {
+            report.insert(QLatin1String("pdf"), pdfPath);
+        }
+        if (outcome.jobAccepted()) {
+            report.insert(QLatin1String("job_id"), outcome.jobId);
+        } else if (m_printing && result.keptBack.isEmpty()) {
+            verdict = QStringLiteral("failed");
+            reason = QStringLiteral("printer-refused: ") + outcome.jobProblem;
+        }
+    }
+    report.insert(QLatin1String("outcome"), verdict);
+    if (!reason.isEmpty())
+        report.insert(QLatin1String("reason"), reason);
+    // From the start of its loading, which may have been while others printed.
+    const qint64 took = outcome.loadStarted.isValid() ? outcome.loadStarted.elapsed() : 0;
+    report.insert(QLatin1String("seconds"), double(took) / 1000.0);
+    return report;
+}
