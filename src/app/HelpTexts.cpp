@@ -8,7 +8,7 @@ QString helpMessageText()
     return QStringLiteral("This software will print many HTML files/URLs at once\r\r"
                           "You can load entries like\r\r") +
            QLatin1String(WebSiteAddress) +
-           QStringLiteral("\rC:\\vadrel\\hello.html\r\r"
+           QStringLiteral("\r/home/vadrel/hello.html\r\r"
                           "and this software will print them all.\r\r"
                           "Please contact ") +
            QLatin1String(SupportAddress) + QStringLiteral(" if you have any questions.");

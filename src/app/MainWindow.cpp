@@ -46,6 +46,12 @@ static QFont arialBold(qreal pointSize)
     return font;
 }
 
+// Black on a light background, white on a dark one.
+static QColor textColourOn(const QColor &background)
+{
+    return background.lightnessF() > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 static QIcon applicationIcon()
 {
     QIcon icon;
@@ -64,8 +70,10 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     setObjectName(QStringLiteral("MainWindow"));
     setFixedSize(twipsToPixels(8040), twipsToPixels(7605));
     setFont(arialBold(9));
+    // The window paints its own white: its text must read on it in any theme.
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, textColourOn(Qt::white));
     setPalette(white);
     setAutoFillBackground(true);
     createControls();
@@ -120,6 +128,10 @@ void MainWindow::createControls()
     printList = new PrintListView(*m_entries, this);
     printList->setObjectName(QStringLiteral("printList"));
     printList->setFont(arialBold(9));
+    printList->setAccessibleName(QStringLiteral("Print list"));
+    printList->setAccessibleDescription(QStringLiteral(
+        "The files and web addresses to print, in order. Delete or double-click removes the "
+        "selected one; entries that did not print in the last run are marked."));
     printList->setGeometry(twipsRect(120, 630, 6840, 2535));
     printList->setToolTip(QStringLiteral("Drag and drop files here. Double-click item to remove "
                                          "it. Move | line to right and out of window to reveal "
@@ -169,6 +181,9 @@ void MainWindow::createControls()
     progressBar->setTextVisible(true);
     progressBar->setFormat(QStringLiteral("Progress Bar"));
     progressBar->setAlignment(Qt::AlignCenter);
+    progressBar->setAccessibleName(QStringLiteral("Print progress"));
+    progressBar->setAccessibleDescription(
+        QStringLiteral("How much of the print list has been printed"));
 
     connect(helpButton, &QPushButton::clicked, this, &MainWindow::showHelp);
     connect(addUrlButton, &QPushButton::clicked, this, &MainWindow::addRemoteUrl);
@@ -313,6 +328,7 @@ void MainWindow::applySkin()
                             static_cast<QWidget *>(pauseFrame)}) {
         QPalette skinned = widget->palette();
         skinned.setColor(QPalette::Window, buttonFace);
+        skinned.setColor(QPalette::WindowText, textColourOn(buttonFace));
         widget->setPalette(skinned);
         widget->setAutoFillBackground(true);
     }

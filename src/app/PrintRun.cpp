@@ -64,6 +64,10 @@ void PrintRun::startRun(const QString &printer, PrintSession::PrinterCheck check
         refusalLine = 106;
         break;
     case PrintSession::PrinterCheck::NoDefault:
+        // Nothing chosen and nothing to fall back on: every job would fail alike.
+        refusal = QStringLiteral("Choose a printer first.");
+        refusalLine = 106;
+        break;
     case PrintSession::PrinterCheck::Ready:
         break;
     }

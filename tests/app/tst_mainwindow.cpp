@@ -6,6 +6,8 @@
 #include "support/ListEntries.h"
 #include "support/WebEngineTestMain.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,8 @@ private slots:
     void fonts();
     void windowLook();
     void tabOrderStartsAtTheList();
+    void framesReadOnTheirWhiteInADarkTheme();
+    void listAndProgressHaveAccessibleNames();
     void listColumnAndHint();
     void firstStartShowsAndStoresPause();
     void laterStartShowsStoredPauseExactly();
@@ -182,6 +186,45 @@ void TestMainWindow::windowLook()
     QVERIFY(test.dialogs.shown().isEmpty());
 }
 
+void TestMainWindow::framesReadOnTheirWhiteInADarkTheme()
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    {
+        FormFixture test;
+        test.form().load();
+        for (const char *frame : {"printerFrame", "pauseFrame"}) {
+            const QPalette shown = control<QGroupBox>(test.form(), frame)->palette();
+            const qreal contrast = qAbs(shown.color(QPalette::WindowText).lightnessF() -
+                                        shown.color(QPalette::Window).lightnessF());
+            QVERIFY2(contrast > 0.5, frame);
+        }
+    }
+    QApplication::setPalette(before);
+}
+
+void TestMainWindow::listAndProgressHaveAccessibleNames()
+{
+    FormFixture test;
+    test.form().load();
+    for (const char *name : {"printList", "progressBar"}) {
+        QAccessibleInterface *control =
+            QAccessible::queryAccessibleInterface(test.form().findChild<QWidget *>(name));
+        QVERIFY(control);
+        QVERIFY2(!control->text(QAccessible::Name).isEmpty(), name);
+        QVERIFY2(!control->text(QAccessible::Description).isEmpty(), name);
+    }
+    auto *progress = control<QProgressBar>(test.form(), "progressBar");
+    progress->setValue(40);
+    QAccessibleValueInterface *value =
+        QAccessible::queryAccessibleInterface(progress)->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), 40);
+}
+
 void TestMainWindow::tabOrderStartsAtTheList()
 {
     FormFixture test;
@@ -208,6 +251,8 @@ void TestMainWindow::tabOrderStartsAtTheList()
         widget = widget->nextInFocusChain();
     } while (widget != control<PrintListView>(form, "printList") && chain.size() < expected.size());
     QCOMPARE(chain, expected);
+    for (QWidget *control : expected)
+        QVERIFY2(control->focusPolicy() & Qt::TabFocus, qPrintable(control->objectName()));
     QCOMPARE(form.focusWidget(), static_cast<QWidget *>(control<PrintListView>(form, "printList")));
 }
 

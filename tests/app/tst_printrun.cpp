@@ -30,6 +30,7 @@ private slots:
     void readersSettingsShapeThePrint_data();
     void readersSettingsShapeThePrint();
     void emptyListOnlySaysSo();
+    void noPrinterToPrintToSaysSoOnce();
     void pauseAfterEachDocument_data();
     void pauseAfterEachDocument();
     void pauseFieldIsReadAfreshAtEachStep();
@@ -191,6 +192,21 @@ void TestPrintRun::readersSettingsShapeThePrint()
     if (messages == 2)
         QCOMPARE(test.dialogs.messages().first().text,
                  "The style sheet " + m_dir.filePath("missing.css") + " cannot be read.");
+}
+
+void TestPrintRun::noPrinterToPrintToSaysSoOnce()
+{
+    FormFixture test;
+    test.printers.names = {"alpha", "beta"};
+    test.printers.defaultName.clear();
+    test.load();
+    control<QComboBox>(test.form(), "printerBox")->setCurrentIndex(-1);
+    fill(test, {"one", "two", "three"});
+    test.startPrinting();
+    QCOMPARE(test.dialogs.messages().size(), 1);
+    QCOMPARE(test.dialogs.messages().first().text, QStringLiteral("Choose a printer first."));
+    QVERIFY(test.printers.jobs.isEmpty());
+    QCOMPARE(test.form().pointerCode(), int(MainWindow::DefaultPointer));
 }
 
 void TestPrintRun::emptyListOnlySaysSo()

@@ -218,7 +218,7 @@ void TestSamplesAndHelp::helpTexts_data()
                           << "This software will print many HTML files/URLs at once\r\r"
                              "You can load entries like\r\r"
                              "https://www.quillmoor.example/\r"
-                             "C:\\vadrel\\hello.html\r\r"
+                             "/home/vadrel/hello.html\r\r"
                              "and this software will print them all.\r\r"
                              "Please contact support@quillmoor.example if you have any questions.";
     QTest::newRow("What's this feature?")
