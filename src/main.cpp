@@ -2,6 +2,7 @@
 #include "app/QtDialogs.h"
 #include "core/SettingsStore.h"
 #include "platform/CupsPrinters.h"
+#include "platform/InstanceChannel.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/QtDesktopOpener.h"
 #include "platform/WebEngineProcesses.h"
@@ -45,6 +46,12 @@ int main(int argc, char *argv[])
 {
     if (answeredInfoRequest(argc, argv))
         return 0;
+    // A window of this user runs already: it takes the entries and comes to the front.
+    QStringList entries;
+    for (int i = 1; i < argc; ++i)
+        entries.append(QString::fromLocal8Bit(argv[i]));
+    if (InstanceChannel::handOver(entries))
+        return 0;
     if (WebEngineProcesses::turnOffSandboxForRoot())
         std::fputs("quillmoor: running as root: the web engine's sandbox is off\n", stderr);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -69,6 +76,10 @@ int main(int argc, char *argv[])
     dialogs.setOwner(&window);
     window.load();
     window.addStartEntries(QCoreApplication::arguments().mid(1));
+    InstanceChannel laterStarts;
+    QObject::connect(&laterStarts, &InstanceChannel::entriesArrived, &window,
+                     &MainWindow::takeLaterStartEntries);
+    laterStarts.listen();
 
     const QRect screen = window.screen()->availableGeometry();
     window.move(screen.center() - window.rect().center());

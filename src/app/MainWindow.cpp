@@ -81,13 +81,17 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     printList->setFocus();
     m_printRun = new PrintRun(
         services.dialogs, services.printers, *m_documentPrinter,
-        PrintRun::Window{[this] { return m_entries->entryCount(); },
-                         [this](int position) { return m_entries->entryText(position); },
-                         [this] { return printerBox->currentText(); },
-                         [this] { return pauseField->text(); },
-                         [this](int percent) { progressBar->setValue(percent); },
-                         [this](const QString &text) { progressBar->setFormat(text); },
-                         [this](int code) { setPointerCode(code); }},
+        PrintRun::Window{
+            [this] { return m_entries->entryCount(); },
+            [this](int position) { return m_entries->entryText(position); },
+            [this] { return printerBox->currentText(); }, [this] { return pauseField->text(); },
+            [this](int percent) { progressBar->setValue(percent); },
+            [this](const QString &text) { progressBar->setFormat(text); },
+            [this](int code) { setPointerCode(code); },
+            [this](int position, const QString &text, const QString &reason) {
+                if (position <= m_entries->entryCount() && m_entries->entryText(position) == text)
+                    m_entries->markProblem(position, reason);
+            }},
         this);
     if (services.pause)
         m_printRun->setWaiter(services.pause);
@@ -318,6 +322,15 @@ void MainWindow::addStartEntries(const QStringList &entries)
         adder.add(entry);
 }
 
+void MainWindow::takeLaterStartEntries(const QStringList &entries)
+{
+    addStartEntries(entries);
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
 void MainWindow::applySkin()
 {
     const QString skinPath = m_services.programFolder + QLatin1String("/x/o.cjs");
@@ -489,6 +502,8 @@ void MainWindow::applyReaderSettings()
                 Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
     }
     m_documentPrinter->setPageAccess(access);
+    m_printRun->setSkipUnloaded(m_services.settings.read(SettingKeys::UnloadedEntries)
+                                    .compare(QLatin1String("skip"), Qt::CaseInsensitive) == 0);
     PageLook look;
     look.header = m_services.settings.read(SettingKeys::PageHeader);
     look.footer = m_services.settings.read(SettingKeys::PageFooter);

@@ -68,6 +68,9 @@ public:
     // Files and addresses the program was started with ("Open With", the
     // menu entry), appended in order as typed entries are.
     void addStartEntries(const QStringList &entries);
+    // The same for entries a later start of the program handed over; the
+    // window comes to the front.
+    void takeLaterStartEntries(const QStringList &entries);
 
     int pointerCode() const { return m_pointerCode; }
     void setPointerCode(int code);

@@ -4,16 +4,42 @@
 #include "core/Twips.h"
 #include "printlist/PrintListModel.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// A warning sign before each entry that did not print as itself.
+class MarkedEntryDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(PrintListModel::ProblemRole).toString().isEmpty())
+            return;
+        const QWidget *view = option->widget;
+        const QStyle *style = view ? view->style() : QApplication::style();
+        option->icon = style->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, view);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+    }
+};
+
+} // namespace
 
 PrintListView::PrintListView(PrintListModel &entries, QWidget *parent)
     : QTreeView(parent), m_entries(entries)
 {
     setModel(&m_entries);
+    setItemDelegate(new MarkedEntryDelegate(this));
     setSelectionModel(m_entries.selectionModel());
     connect(&m_entries, &PrintListModel::revealRequested, this,
             [this](const QModelIndex &index) { scrollTo(index, EnsureVisible); });

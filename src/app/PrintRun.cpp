@@ -13,7 +13,7 @@ PrintRun::PrintRun(Dialogs &dialogs, Printers &printers, DocumentPrinter &engine
     : QObject(parent), m_dialogs(dialogs), m_window(std::move(window)), m_session(printers, engine)
 {
     connect(&m_session, &PrintSession::entryStarted, this, &PrintRun::showEntryStarted);
-    connect(&m_session, &PrintSession::entryFinished, this, &PrintRun::reportFailedJob);
+    connect(&m_session, &PrintSession::entryFinished, this, &PrintRun::entryDone);
     connect(&m_session, &PrintSession::pauseOverflowed, this, &PrintRun::reportOverflow);
     connect(&m_session, &PrintSession::finished, this, &PrintRun::close);
 }
@@ -83,7 +83,9 @@ void PrintRun::startRun(const QString &printer, PrintSession::PrinterCheck check
     run.printer = printer;
     run.makePrinterDefault = true;
     run.stopWhenPrinterGoes = true;
+    run.skipUnloaded = m_skipUnloaded;
     run.pause = [this] { return PauseLength::fromText(m_window.pauseText()); };
+    m_marks.clear();
     m_session.start(std::move(run));
 }
 
@@ -105,10 +107,26 @@ void PrintRun::showEntryStarted(int position)
     guard.step(120, [&] { m_window.setPointerCode(Hourglass); });
 }
 
-void PrintRun::reportFailedJob(const PrintSession::EntryResult &result)
+void PrintRun::entryDone(const PrintSession::EntryResult &result)
 {
+    const QString problem = problemOf(result);
+    if (!problem.isEmpty())
+        m_marks.append({result.position, result.entryText, problem});
     if (!result.outcome.jobProblem.isEmpty())
         ShowErrorReport(m_dialogs, ErrorLocation::printStep(), 112, result.outcome.jobProblem);
+}
+
+QString PrintRun::problemOf(const PrintSession::EntryResult &result)
+{
+    const DocumentOutcome &outcome = result.outcome;
+    if (!outcome.jobProblem.isEmpty())
+        return outcome.jobProblem;
+    if (!outcome.loadReason.isEmpty())
+        return QStringLiteral("%1 (%2)").arg(outcome.loadProblem, outcome.loadReason);
+    if (!outcome.waitProblem.isEmpty())
+        return QStringLiteral("Printed while its page was still changing (%1)")
+            .arg(outcome.waitProblem);
+    return QString();
 }
 
 void PrintRun::reportOverflow()
@@ -122,8 +140,13 @@ void PrintRun::close()
     guard.step(132, [&] { m_window.setPointerCode(DefaultPointer); });
     guard.step(134, [&] { m_window.setProgressValue(0); });
     guard.step(136, [&] { m_window.setProgressText(QStringLiteral("Progress Bar")); });
+    guard.step(136, [&] {
+        for (const Mark &mark : std::as_const(m_marks))
+            m_window.markProblem(mark.position, mark.text, mark.reason);
+    });
+    const int attempted = m_session.attempted();
     guard.step(138, [&] {
-        m_dialogs.messageBox(doneText(m_session.sent(), m_session.attempted()), QString(),
+        m_dialogs.messageBox(doneText(attempted - int(m_marks.size()), attempted), QString(),
                              Dialogs::Buttons::Ok, Dialogs::Icon::None);
     });
 }
@@ -133,12 +156,12 @@ QString PrintRun::printerGoneText(const QString &printer)
     return QStringLiteral("The printer %1 is not available.").arg(printer);
 }
 
-QString PrintRun::doneText(int sent, int attempted)
+QString PrintRun::doneText(int printed, int attempted)
 {
-    if (sent == attempted)
+    if (printed == attempted)
         return QStringLiteral("Done.\r\rPrint jobs sent to the printer.");
-    return QStringLiteral("Done.\r\r%1 of %2 print jobs were sent to the printer; %3 failed.")
-        .arg(sent)
+    return QStringLiteral("Done.\r\r%1 of %2 documents printed; %3 failed (marked in the list).")
+        .arg(printed)
         .arg(attempted)
-        .arg(attempted - sent);
+        .arg(attempted - printed);
 }

@@ -12,7 +12,8 @@ class Printers;
 // "Start Printing": checks that the run can go, makes the chosen printer
 // the default, prints every entry in list order to that printer by name
 // through a print session, and shows its progress, a report for each job
-// that failed and the closing message. A printer that is gone at the
+// that failed, the closing message and, in the list, a mark on each entry
+// that did not print as itself. A printer that is gone at the
 // start, or goes during the run, gets nothing and nothing goes elsewhere. A
 // second press while a run is going is ignored.
 class PrintRun : public QObject
@@ -31,6 +32,9 @@ public:
         std::function<void(int percent)> setProgressValue;
         std::function<void(const QString &text)> setProgressText;
         std::function<void(int code)> setPointerCode;
+        // Marks the entry at a position, if it still holds that text, with
+        // why it did not print as itself.
+        std::function<void(int position, const QString &text, const QString &reason)> markProblem;
     };
 
     PrintRun(Dialogs &dialogs, Printers &printers, DocumentPrinter &engine, Window window,
@@ -44,15 +48,20 @@ public:
     // How the pauses between documents are waited; a timer by default.
     void setWaiter(PrintSession::Waiter waiter) { m_session.setWaiter(std::move(waiter)); }
 
-    // The closing message: the plain one when every entry's job was
-    // accepted, otherwise how many were.
-    static QString doneText(int sent, int attempted);
+    // Entries whose document does not load are left out instead of printed as an error page.
+    void setSkipUnloaded(bool skip) { m_skipUnloaded = skip; }
+
+    // The closing message: the plain one when every entry printed as
+    // itself, otherwise how many did.
+    static QString doneText(int printed, int attempted);
+    // Why an entry did not print as itself, for a person; empty when it did.
+    static QString problemOf(const PrintSession::EntryResult &result);
     static QString printerGoneText(const QString &printer);
 
 private:
     void startRun(const QString &printer, PrintSession::PrinterCheck check);
     void showEntryStarted(int position);
-    void reportFailedJob(const PrintSession::EntryResult &result);
+    void entryDone(const PrintSession::EntryResult &result);
     void reportOverflow();
     void close();
 
@@ -60,6 +69,15 @@ private:
     Window m_window;
     PrintSession m_session;
     bool m_checking = false;
+    bool m_skipUnloaded = false;
+    // What did not print as itself in this run, marked in the list at its end.
+    struct Mark
+    {
+        int position;
+        QString text;
+        QString reason;
+    };
+    QList<Mark> m_marks;
     // Counts cancellations, so an answer that comes after one is let go.
     quint64 m_generation = 0;
 };

@@ -29,6 +29,9 @@ inline constexpr SettingKey LastFolder{"LastFolder", ""};
 inline constexpr SettingKey PageStyleSheet{"StyleSheet", ""};
 // "False" prints the pages with their scripts off, as --no-scripts does.
 inline constexpr SettingKey PageScripts{"Scripts", "True"};
+// "skip" leaves out an entry whose document does not load; "print" prints
+// the engine's error page in its place, as quillmoor-print --on-error.
+inline constexpr SettingKey UnloadedEntries{"OnError", "print"};
 // The lines printed above and below each page, as quillmoor-print's
 // --page-header and --page-footer templates; "" for none.
 inline constexpr SettingKey PageHeader{"PageHeader", ""};

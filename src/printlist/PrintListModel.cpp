@@ -20,6 +20,13 @@ QVariant PrintListModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (role == Qt::DisplayRole)
         return m_texts.at(index.row());
+    const QString problem = m_problems.value(index.row());
+    if (problem.isEmpty())
+        return QVariant();
+    if (role == ProblemRole || role == Qt::ToolTipRole)
+        return problem;
+    if (role == Qt::AccessibleDescriptionRole)
+        return QStringLiteral("Not printed: ") + problem;
     return QVariant();
 }
 
@@ -54,6 +61,7 @@ void PrintListModel::appendEntries(const QStringList &texts)
 {
     if (texts.isEmpty())
         return;
+    clearMarks();
     const int first = entryCount();
     beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
     m_texts.append(texts);
@@ -62,6 +70,7 @@ void PrintListModel::appendEntries(const QStringList &texts)
 
 void PrintListModel::insertEntry(int position, const QString &text)
 {
+    clearMarks();
     const int row = checkedRow(position, entryCount() + 1);
     beginInsertRows(QModelIndex(), row, row);
     m_texts.insert(row, text);
@@ -75,6 +84,7 @@ QString PrintListModel::entryText(int position) const
 
 void PrintListModel::setEntryText(int position, const QString &text)
 {
+    clearMarks();
     const int row = checkedRow(position, entryCount());
     m_texts[row] = text;
     const QModelIndex changed = index(row, 0);
@@ -83,6 +93,7 @@ void PrintListModel::setEntryText(int position, const QString &text)
 
 void PrintListModel::removeEntry(int position)
 {
+    clearMarks();
     const int row = checkedRow(position, entryCount());
     beginRemoveRows(QModelIndex(), row, row);
     m_texts.removeAt(row);
@@ -91,9 +102,28 @@ void PrintListModel::removeEntry(int position)
 
 void PrintListModel::clearEntries()
 {
+    clearMarks();
     beginResetModel();
     m_texts.clear();
     endResetModel();
+}
+
+void PrintListModel::markProblem(int position, const QString &reason)
+{
+    const int row = checkedRow(position, entryCount());
+    m_problems.insert(row, reason);
+    const QModelIndex marked = index(row, 0);
+    emit dataChanged(marked, marked);
+}
+
+void PrintListModel::clearMarks()
+{
+    const QList<int> rows = m_problems.keys();
+    m_problems.clear();
+    for (int row : rows) {
+        if (row < m_texts.size())
+            emit dataChanged(index(row, 0), index(row, 0));
+    }
 }
 
 std::optional<ListEntry> PrintListModel::selectedEntry() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QStringList>
 #include <optional>
@@ -43,6 +44,17 @@ public:
     // Case-sensitive, untrimmed comparison with every entry.
     bool containsEntry(const QString &text) const { return m_texts.contains(text); }
 
+    // The reason an entry did not print as itself in the last run, under
+    // this role (and as its tooltip); empty for one that did.
+    static constexpr int ProblemRole = Qt::UserRole + 1;
+    // Marks the entry with why it did not print as itself; any change to
+    // the list clears every mark, as they belong to the list as it was.
+    void markProblem(int position, const QString &reason);
+    QString problemOf(int position) const
+    {
+        return m_problems.value(checkedRow(position, entryCount()));
+    }
+
     std::optional<ListEntry> selectedEntry() const;
     void selectEntry(int position);
     // Asks the views to scroll the entry into sight.
@@ -53,8 +65,11 @@ signals:
 
 private:
     int checkedRow(int position, int count) const;
+    void clearMarks();
 
     QStringList m_texts;
+    // Marked rows and their reasons.
+    QHash<int, QString> m_problems;
     QString m_header;
     bool m_hasColumn = false;
     QItemSelectionModel m_selection;

@@ -154,8 +154,12 @@ void TestEndToEnd::printRunDeliversOneJobPerEntryToTheChosenQueue()
     for (const auto &message : test.dialogs.messages())
         shown << message.text;
     QVERIFY2(shown.size() == 1, qPrintable(shown.join("\n---\n")));
+    // The missing file still prints (the engine's error page) and is marked.
     QCOMPARE(test.dialogs.messages().first().text,
-             QStringLiteral("Done.\r\rPrint jobs sent to the printer."));
+             QStringLiteral("Done.\r\r3 of 4 documents printed; 1 failed (marked in the list)."));
+    const PrintListModel &list = control<PrintListView>(test.form(), "printList")->entries();
+    for (int position = 1; position <= 4; ++position)
+        QCOMPARE(list.problemOf(position).isEmpty(), position != 3);
     QTRY_COMPARE_WITH_TIMEOUT(capturedJobs(m_queueB).size(), entries.size(), 60000);
     QVERIFY(capturedJobs(m_queueA).isEmpty());
 
@@ -282,7 +286,7 @@ void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone()
                          "\r\nin Lumbra2021/08/31.APrint.DoItByFile at line 112\r\r"),
                  qPrintable(messages.at(i).text));
     QCOMPARE(messages.last().text,
-             QStringLiteral("Done.\r\r0 of 2 print jobs were sent to the printer; 2 failed."));
+             QStringLiteral("Done.\r\r0 of 2 documents printed; 2 failed (marked in the list)."));
     QVERIFY(capturedJobs(queue).isEmpty());
 }
 
@@ -321,7 +325,7 @@ void TestEndToEnd::printerRemovedDuringARunGetsNothingAndNothingGoesElsewhere()
                      .arg(queue)),
              qPrintable(messages.first().text));
     QCOMPARE(messages.last().text,
-             QStringLiteral("Done.\r\r1 of 2 print jobs were sent to the printer; 1 failed."));
+             QStringLiteral("Done.\r\r1 of 2 documents printed; 1 failed (marked in the list)."));
     // The third entry was never tried; no other queue got anything.
     QVERIFY(!server.requests().contains("/third.html"));
     QTest::qWait(1000);

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/PrintListView.h"
+#include "platform/InstanceChannel.h"
 #include "printlist/PrintListModel.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -44,6 +46,7 @@ private slots:
     void webSiteOnOneStartInAHundred();
     void closeRunsEventsAndEndsTheProgram();
     void startEntriesAreAppendedAsTyped();
+    void laterStartHandsItsEntriesToTheWindow();
     void windowAnswersWhileALongListLoads();
 };
 
@@ -447,6 +450,40 @@ void TestMainWindow::startEntriesAreAppendedAsTyped()
     QCOMPARE(listEntries(control<PrintListView>(test.form(), "printList")->entries()),
              QStringList({"/srv/a b.html", "relative.htm", "https://x.example/ä"}));
     QVERIFY(test.dialogs.shown().isEmpty());
+}
+
+void TestMainWindow::laterStartHandsItsEntriesToTheWindow()
+{
+    QTemporaryDir dir;
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    FormFixture test;
+    test.form().load();
+    test.form().addStartEntries({"first.html"});
+    InstanceChannel channel;
+    connect(&channel, &InstanceChannel::entriesArrived, &test.form(),
+            &MainWindow::takeLaterStartEntries);
+    QVERIFY(channel.listen());
+
+    // The program itself, started again from another folder.
+    QVERIFY(QDir(dir.path()).mkdir("work"));
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(environment);
+    second.setWorkingDirectory(dir.filePath("work"));
+    second.start(QStringLiteral(QUILLMOOR_PROGRAM), {"report.html", "https://x.example/page"});
+    // The window answers from this event loop while the second start waits.
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(
+        listEntries(control<PrintListView>(test.form(), "printList")->entries()),
+        QStringList({"first.html", dir.filePath("work/report.html"), "https://x.example/page"}));
+    if (runtimeBefore.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestMainWindow)

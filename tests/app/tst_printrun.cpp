@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,6 +31,8 @@ private slots:
     void readersSettingsShapeThePrint_data();
     void readersSettingsShapeThePrint();
     void emptyListOnlySaysSo();
+    void failedEntriesAreMarkedUntilTheListChanges();
+    void settingsFileCanSkipWhatDoesNotLoad();
     void noPrinterToPrintToSaysSoOnce();
     void pauseAfterEachDocument_data();
     void pauseAfterEachDocument();
@@ -379,10 +382,11 @@ void TestPrintRun::doneSaysHowManyJobsWereSent_data()
     QTest::newRow("every job accepted")
         << QStringList() << "Done.\r\rPrint jobs sent to the printer.";
     QTest::newRow("one refused")
-        << QStringList({"two"}) << "Done.\r\r2 of 3 print jobs were sent to the printer; 1 failed.";
-    QTest::newRow("all refused")
-        << QStringList({"one", "two", "three"})
-        << "Done.\r\r0 of 3 print jobs were sent to the printer; 3 failed.";
+        << QStringList({"two"})
+        << "Done.\r\r2 of 3 documents printed; 1 failed (marked in the list).";
+    QTest::newRow("all refused") << QStringList({"one", "two", "three"})
+                                 << "Done.\r\r0 of 3 documents printed; 3 failed (marked in the "
+                                    "list).";
 }
 
 void TestPrintRun::doneSaysHowManyJobsWereSent()
@@ -400,6 +404,53 @@ void TestPrintRun::doneSaysHowManyJobsWereSent()
     const auto messages = test.dialogs.messages();
     QCOMPARE(messages.size(), refused.size() + 1); // a report per refused job, then "Done."
     QCOMPARE(messages.last().text, done);
+    const PrintListModel &list = control<PrintListView>(test.form(), "printList")->entries();
+    for (int position = 1; position <= 3; ++position) {
+        const bool wasRefused =
+            refused.contains(QFileInfo(list.entryText(position)).completeBaseName());
+        QCOMPARE(!list.problemOf(position).isEmpty(), wasRefused);
+    }
+}
+
+void TestPrintRun::failedEntriesAreMarkedUntilTheListChanges()
+{
+    TestWebServer server;
+    server.route("/good.html", TestWebServer::page("<p>GOOD</p>"));
+    FormFixture test;
+    givePrinters(test);
+    test.load();
+    PrintListModel &list = control<PrintListView>(test.form(), "printList")->entries();
+    list.appendEntry(server.url("/good.html"));
+    list.appendEntry(server.url("/gone.html"));
+    test.startPrinting();
+    // The error page still prints, as before; the entry is marked with why.
+    QCOMPARE(test.printers.jobs.size(), 2);
+    QCOMPARE(test.dialogs.messages().last().text,
+             QStringLiteral("Done.\r\r1 of 2 documents printed; 1 failed (marked in the list)."));
+    QVERIFY(list.problemOf(1).isEmpty());
+    QVERIFY2(list.problemOf(2).contains("http-404"), qPrintable(list.problemOf(2)));
+    const QModelIndex marked = list.index(1, 0);
+    QCOMPARE(marked.data(Qt::ToolTipRole).toString(), list.problemOf(2));
+    QVERIFY(marked.data(Qt::AccessibleDescriptionRole).toString().contains("http-404"));
+    list.appendEntry(server.url("/good.html"));
+    QVERIFY(list.problemOf(2).isEmpty());
+}
+
+void TestPrintRun::settingsFileCanSkipWhatDoesNotLoad()
+{
+    TestWebServer server;
+    server.route("/good.html", TestWebServer::page("<p>GOOD</p>"));
+    FormFixture test;
+    givePrinters(test);
+    test.settings().write(SettingKeys::UnloadedEntries, "skip");
+    test.load();
+    PrintListModel &list = control<PrintListView>(test.form(), "printList")->entries();
+    list.appendEntry(server.url("/gone.html"));
+    list.appendEntry(server.url("/good.html"));
+    test.startPrinting();
+    QCOMPARE(test.printers.jobs.size(), 1);
+    QVERIFY(pdfText(test.printers.jobs.first().pdf).contains("GOOD"));
+    QVERIFY(!list.problemOf(1).isEmpty());
 }
 
 void TestPrintRun::withoutPrintingSayItOnce_data()
