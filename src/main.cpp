@@ -40,20 +40,9 @@ bool answeredInfoRequest(int argc, char *argv[])
     return false;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The window, from the application object to the end of its event loop.
+int run(int &argc, char *argv[])
 {
-    if (answeredInfoRequest(argc, argv))
-        return 0;
-    // A window of this user runs already: it takes the entries and comes to the front.
-    QStringList entries;
-    for (int i = 1; i < argc; ++i)
-        entries.append(QString::fromLocal8Bit(argv[i]));
-    if (InstanceChannel::handOver(entries))
-        return 0;
-    if (WebEngineProcesses::turnOffSandboxForRoot())
-        std::fputs("quillmoor: running as root: the web engine's sandbox is off\n", stderr);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
@@ -85,4 +74,25 @@ int main(int argc, char *argv[])
     window.move(screen.center() - window.rect().center());
     window.show();
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (answeredInfoRequest(argc, argv))
+        return 0;
+    // A window of this user runs already: it takes the entries and comes to the front.
+    QStringList entries;
+    for (int i = 1; i < argc; ++i)
+        entries.append(QString::fromLocal8Bit(argv[i]));
+    if (InstanceChannel::handOver(entries))
+        return 0;
+    if (WebEngineProcesses::turnOffSandboxForRoot())
+        std::fputs("quillmoor: running as root: the web engine's sandbox is off\n", stderr);
+    WebEngineProcesses::adoptOrphans();
+    const int status = run(argc, argv);
+    // The program ends when the engine's processes have: nothing is left behind.
+    WebEngineProcesses::awaitEnd();
+    return status;
 }

@@ -10,22 +10,11 @@
 
 #include <cstdio>
 
-int main(int argc, char *argv[])
+namespace {
+
+// The program, from its application object to the end of its event loop.
+int run(int &argc, char *argv[], const QStringList &arguments, bool sandboxOff)
 {
-    // A program for scripts and timers: it needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // What the toolkit, the engine and the pages log is noise in a script's
-    // output; QUILLMOOR_PRINT_DEBUG keeps it.
-    if (qEnvironmentVariableIsEmpty("QUILLMOOR_PRINT_DEBUG")) {
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-        WebEngineProcesses::silenceEngineLog();
-    }
-    // The toolkit takes "--style" for itself: the command line is read as given.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const bool sandboxOff = WebEngineProcesses::turnOffSandboxForRoot();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmoor-print"));
@@ -52,4 +41,29 @@ int main(int argc, char *argv[])
                      Qt::QueuedConnection);
     QTimer::singleShot(0, &batch, &BatchPrint::start);
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // A program for scripts and timers: it needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What the toolkit, the engine and the pages log is noise in a script's
+    // output; QUILLMOOR_PRINT_DEBUG keeps it.
+    if (qEnvironmentVariableIsEmpty("QUILLMOOR_PRINT_DEBUG")) {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        WebEngineProcesses::silenceEngineLog();
+    }
+    // The toolkit takes "--style" for itself: the command line is read as given.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const bool sandboxOff = WebEngineProcesses::turnOffSandboxForRoot();
+    WebEngineProcesses::adoptOrphans();
+    const int status = run(argc, argv, arguments, sandboxOff);
+    // The program ends when the engine's processes have: nothing is left behind.
+    WebEngineProcesses::awaitEnd();
+    return status;
 }

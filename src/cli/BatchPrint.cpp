@@ -259,7 +259,9 @@ void BatchPrint::record(Entry entry)
     ++m_finished;
     showProgress(entry.report.value(QLatin1String("entry")).toString(),
                  reason.isEmpty() ? outcome : outcome + " (" + reason + ")");
-    m_entries.append(std::move(entry));
+    // Kept only to follow the jobs to their end: a long list is not held in memory.
+    if (m_options.waitJobs)
+        m_entries.append(std::move(entry));
 }
 
 void BatchPrint::recordResult(const PrintSession::EntryResult &result)

@@ -425,6 +425,9 @@ void CupsPrinters::prepareRun(const std::optional<QString> &newDefault, const QS
         [this, ready = std::move(ready)](std::optional<std::shared_ptr<const Route>> run,
                                          std::exception_ptr) {
             m_run = run.value_or(nullptr);
+            m_runLayout.reset();
+            if (m_run)
+                m_runLayout = layoutFrom(m_run->paper, m_run->options);
             ready();
         });
 }
@@ -450,6 +453,7 @@ void CupsPrinters::listPrinters(QObject *context, std::function<void(const Print
 void CupsPrinters::endRun()
 {
     m_run.reset();
+    m_runLayout.reset();
 }
 
 std::optional<QPageSize> CupsPrinters::paperNamed(const QString &media)
@@ -541,8 +545,8 @@ QPageLayout CupsPrinters::pageLayout()
 {
     if (m_layout)
         return *m_layout;
-    if (m_run)
-        return layoutFrom(m_run->paper, m_run->options);
+    if (m_runLayout)
+        return *m_runLayout;
     return layoutFrom(QPageSize(QPageSize::A4), {});
 }
 

@@ -106,5 +106,8 @@ private:
     Scheduler m_scheduler;
     // Looked up at the start of a run, for all of its jobs.
     std::shared_ptr<const Route> m_run;
+    // The run's page, worked out once from its paper and options.
+    std::optional<QPageLayout> m_runLayout;
+    // The page of PDF files alone (useOptionsAlone), for every run.
     std::optional<QPageLayout> m_layout;
 };

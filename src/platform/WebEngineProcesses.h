@@ -13,4 +13,15 @@ bool turnOffSandboxForRoot();
 // of standard error.
 void silenceEngineLog();
 
+// Makes this process the one that the engine's processes fall back to when
+// their own parent ends first, so awaitEnd() can see them all. Called before
+// the engine starts.
+void adoptOrphans();
+
+// Ends the engine's processes still there below this one (its zygotes and
+// renderers) and waits until they have ended, ending them at once past the
+// limit. Called once the application object is gone, so a script that runs
+// or times the program sees nothing left behind.
+void awaitEnd(int limitMs = 10000);
+
 } // namespace WebEngineProcesses

@@ -175,6 +175,13 @@ void DocumentPrinter::startComingEntries()
     const QPageLayout layout = pageLayout();
     const qsizetype limit = std::min(m_wanted.size(), qsizetype(1 + entriesAhead()));
     while (m_inFlight.size() < limit) {
+        const auto entry = std::make_shared<InFlight>();
+        entry->entryText = m_wanted.at(m_inFlight.size());
+        entry->outcome.url = urlForEntry(entry->entryText);
+        if (decideUnreadable(*entry)) {
+            m_inFlight.append(entry);
+            continue;
+        }
         DocumentPage *free = nullptr;
         for (int i = 0; i < m_pagesInFlight && !free; ++i) {
             DocumentPage *page = m_pages[size_t(i)].get();
@@ -184,15 +191,27 @@ void DocumentPrinter::startComingEntries()
         }
         if (!free)
             return;
-        const auto entry = std::make_shared<InFlight>();
-        entry->entryText = m_wanted.at(m_inFlight.size());
-        entry->outcome.url = urlForEntry(entry->entryText);
         entry->page = free;
         m_inFlight.append(entry);
         const bool opened = refusalOf(entry->entryText) != QLatin1String("not-a-document");
         free->load(entry->entryText,
                    opened ? entry->outcome.url : QUrl(QStringLiteral("about:blank")), layout);
     }
+}
+
+bool DocumentPrinter::decideUnreadable(InFlight &entry) const
+{
+    if (m_errorPages || !entry.outcome.url.isLocalFile())
+        return false;
+    const QFileInfo file(entry.outcome.url.toLocalFile());
+    const bool missing = !file.exists();
+    if (!missing && (file.isDir() || file.isReadable()))
+        return false;
+    entry.outcome.loadStarted.start();
+    entry.outcome.loadProblem = QStringLiteral("The document could not be loaded");
+    entry.outcome.loadReason =
+        missing ? QStringLiteral("not-found") : QStringLiteral("load-failed");
+    return true;
 }
 
 void DocumentPrinter::takeResult(DocumentPage &page)

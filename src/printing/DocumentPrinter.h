@@ -56,6 +56,11 @@ public:
     void setPageAccess(const PageAccess &access);
     // How documents are put on paper: scale, backgrounds, pages kept.
     void setPageLook(const PageLook &look);
+    // Whether an entry that cannot be loaded is still rendered (the engine's
+    // error page, as the window prints it) or only reported: a local file
+    // that is missing or unreadable is then decided at once, without the
+    // engine.
+    void setErrorPages(bool rendered) { m_errorPages = rendered; }
     // How many entries after the current one may start: besides those the
     // spare pages work on, a few rendered ones may wait for their turn, so a
     // long document does not hold the other pages up.
@@ -112,6 +117,9 @@ private:
     void startComingEntries();
     void takeResult(DocumentPage &page);
     void keepResult(InFlight &entry, DocumentPage &page);
+    // Decides an entry that names a local file which cannot be read; false
+    // for any other entry.
+    bool decideUnreadable(InFlight &entry) const;
     void addHeaderFooter(InFlight &entry);
     void deliver();
     QPageLayout pageLayout();
@@ -127,6 +135,7 @@ private:
     std::unique_ptr<RequestHeaders> m_requestHeaders;
     int m_documentsPerPage = DocumentsPerPage;
     int m_pagesInFlight = 1;
+    bool m_errorPages = true;
     // The hidden pages the entries load into.
     std::vector<std::unique_ptr<DocumentPage>> m_pages;
     // The entry printed now, then the ones given as coming next.

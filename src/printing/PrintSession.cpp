@@ -57,6 +57,7 @@ void PrintSession::start(Run run)
     m_attempted = 0;
     m_sent = 0;
     ++m_generation;
+    m_engine.setErrorPages(!m_run.skipUnloaded);
     if (!m_run.printing) {
         QTimer::singleShot(0, this, [this, generation = m_generation] { resume(generation); });
         return;

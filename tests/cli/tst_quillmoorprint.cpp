@@ -61,6 +61,7 @@ private slots:
     void pageSetupAsAsked();
     void marginsAndScaleMoveTheText();
     void savedPageSetupShapesThePrint();
+    void endsAfterItsEngineProcesses();
     void headerAndFooterOnEveryPage_data();
     void headerAndFooterOnEveryPage();
 
@@ -1019,6 +1020,39 @@ void TestQuillmoorPrint::savedPageSetupShapesThePrint()
     const QSizeF size = pdfPageSize(capturedFile(m_queueB, captured(m_queueB).last()));
     QVERIFY2(qAbs(size.width() - 595) < 2 && qAbs(size.height() - 420) < 2,
              qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+}
+
+// The processes whose environment holds the marker.
+static int processesMarked(const QByteArray &marker)
+{
+    int found = 0;
+    for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile environment("/proc/" + pid + "/environ");
+        if (pid.toInt() > 0 && environment.open(QIODevice::ReadOnly) &&
+            environment.readAll().split('\0').contains(marker))
+            ++found;
+    }
+    return found;
+}
+
+void TestQuillmoorPrint::endsAfterItsEngineProcesses()
+{
+    const QString page = writePage("clean-end.html", "CLEANEND");
+    QTemporaryDir folder;
+    const QByteArray marker = "QUILLMOOR_TEST_RUN=" + QByteArray::number(getpid()) + "-clean-end";
+    QProcess print;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("CUPS_SERVER", m_dir.filePath("no-scheduler.sock"));
+    environment.insert(marker.left(marker.indexOf('=')), marker.mid(marker.indexOf('=') + 1));
+    print.setProcessEnvironment(environment);
+    int leftBehind = -1;
+    // Looked at the moment the program has ended, before anything else runs.
+    connect(&print, &QProcess::finished, this, [&] { leftBehind = processesMarked(marker); });
+    print.start(QStringLiteral(QUILLMOOR_PRINT_PROGRAM), {"-q", "--pdf-dir", folder.path(), page});
+    QTRY_VERIFY_WITH_TIMEOUT(leftBehind >= 0, 60000);
+    QCOMPARE(print.exitCode(), 0);
+    QCOMPARE(leftBehind, 0);
 }
 
 void TestQuillmoorPrint::headerAndFooterOnEveryPage_data()
