@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # quillmoor-print against the ways one prints HTML without it, side by side in
 # one run, each measured as a whole process tree (start-up included, the web
-# engines' renderers too) by bench/treemem.py, repeated, medians reported:
+# engines' renderers too, and processes that outlive their parent) by
+# bench/treemem.py, repeated, medians reported:
 #   quillmoor-print --jobs 1 and --jobs 2 (also with --settle 0), -d QUEUE --list LIST
-#   one long-running headless Chromium driven through Puppeteer, then lp
+#   one long-running headless Chromium driven through Puppeteer, one page and
+#   two pages at once, then lp; and the two-page harness without lp (its limit)
 #   one headless Chromium per document (--print-to-pdf), then lp
-# on generated documents and on 50 real multi-page HTML documents (the
-# Python library reference that Debian's python3.11-doc installs); then the
-# memory of quillmoor-print after 50, 500 and 1,000 documents of one run.
+# on generated documents, on 50 real multi-page HTML documents and on the 50
+# longest (the Python library reference that Debian's python3.11-doc
+# installs); then the memory of quillmoor-print after 50, 500 and 1,000
+# documents of one run, and a list of a million missing files.
 # usage: bash bench/cli.sh [GENERATED [REPEATS]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -68,6 +71,9 @@ ls "$work"/generated/document-*.html > "$work/long.txt"
 head -n "$GENERATED" "$work/long.txt" > "$work/generated.txt"
 find /usr/share/doc/python3.11/html/library -maxdepth 1 -name '*.html' | LC_ALL=C sort > "$work/library.txt"
 head -n 50 "$work/library.txt" > "$work/real.txt"
+# The 50 longest pages of the reference, largest first.
+xargs ls -S < "$work/library.txt" > "$work/by-size.txt"
+head -n 50 "$work/by-size.txt" > "$work/longest.txt"
 
 # The contenders, each one command that treemem.py runs and measures.
 quillmoor_command() { echo ./build-bench/src/quillmoor-print -q --jobs "$1" -d "$queue" --list "$2" "${@:3}"; }
@@ -85,27 +91,35 @@ done < "\$1"
 SH
     echo bash "$script" "$1"
 }
-puppeteer_command() { echo node "$work/npm/puppeteer-print.js" /usr/bin/chromium "$queue" "$1" "$work/pdf"; }
+puppeteer_command() { echo node "$work/npm/puppeteer-print.js" /usr/bin/chromium "$queue" "$1" "$work/pdf" "${@:2}"; }
 measure() { python3 bench/treemem.py -- "$@"; }
 field() { python3 -c "import json,sys; print(json.loads(sys.argv[1])[sys.argv[2]])" "$1" "$2"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-contenders=(jobs1 jobs2 jobs2_settle0 puppeteer per_document)
 declare -A label=([jobs1]="quillmoor-print --jobs 1" [jobs2]="quillmoor-print --jobs 2"
                   [jobs2_settle0]="--jobs 2 --settle 0"
-                  [puppeteer]="Puppeteer, one Chromium" [per_document]="one Chromium per document")
+                  [puppeteer]="Puppeteer, one page" [puppeteer2]="Puppeteer, two pages"
+                  [puppeteer2_nolp]="Puppeteer, two pages, no lp"
+                  [per_document]="one Chromium per document")
 command_for() {
     case "$1" in
     jobs1) quillmoor_command 1 "$2" ;;
     jobs2) quillmoor_command 2 "$2" ;;
     jobs2_settle0) quillmoor_command 2 "$2" --settle 0 ;;
-    puppeteer) puppeteer_command "$2" ;;
+    puppeteer) puppeteer_command "$2" 1 ;;
+    puppeteer2) puppeteer_command "$2" 2 ;;
+    puppeteer2_nolp) puppeteer_command "$2" 2 --no-lp ;;
     per_document) per_document_command "$2" ;;
     esac
 }
 
 echo "machine: $(nproc) cores, $(free -m | awk '/Mem:/ { print $2 }') MiB; $(date -u +%F)"
-for set in generated real; do
+for set in generated real longest; do
+    if [ "$set" = generated ]; then
+        contenders=(jobs1 jobs2 jobs2_settle0 puppeteer puppeteer2 puppeteer2_nolp per_document)
+    else
+        contenders=(jobs2 jobs2_settle0 puppeteer puppeteer2 puppeteer2_nolp)
+    fi
     count=$(wc -l < "$work/$set.txt")
     echo "== $set: $count documents, $REPEATS rounds (contenders in turn within each round)"
     declare -A seconds=() peaks=()
@@ -129,14 +143,21 @@ for set in generated real; do
         m=$(printf '%s\n' ${seconds[$contender]} | median)
         p=$(printf '%s\n' ${peaks[$contender]} | median)
         eval "median_$contender=$m"
+        eval "peak_$contender=$p"
         printf '| %s | %.2f s | %.2f | %.0f MiB |\n' "${label[$contender]}" "$m" \
             "$(echo "$count / $m" | bc -l)" "$p"
     done
-    printf -- '--jobs 2 is %.2f times as fast as --jobs 1, takes %.2f times the time of --settle 0, is %.2f times as fast as Puppeteer, %.2f times as fast as one Chromium per document\n' \
-        "$(echo "$median_jobs1 / $median_jobs2" | bc -l)" \
+    printf -- '--jobs 2 takes %.2f times the time of --settle 0, is %.2f times as fast as Puppeteer with one page, %.2f times as fast as with two pages (%.2f times its limit), at %.2f times its memory\n' \
         "$(echo "$median_jobs2 / $median_jobs2_settle0" | bc -l)" \
         "$(echo "$median_puppeteer / $median_jobs2" | bc -l)" \
-        "$(echo "$median_per_document / $median_jobs2" | bc -l)"
+        "$(echo "$median_puppeteer2 / $median_jobs2" | bc -l)" \
+        "$(echo "$median_puppeteer2_nolp / $median_jobs2" | bc -l)" \
+        "$(echo "$peak_jobs2 / $peak_puppeteer2" | bc -l)"
+    if [ "$set" = generated ]; then
+        printf -- '--jobs 2 is %.2f times as fast as --jobs 1 and %.2f times as fast as one Chromium per document\n' \
+            "$(echo "$median_jobs1 / $median_jobs2" | bc -l)" \
+            "$(echo "$median_per_document / $median_jobs2" | bc -l)"
+    fi
     unset seconds peaks
 done
 
@@ -146,6 +167,22 @@ for round in $(seq 1 "$REPEATS"); do
         ./build-bench/src/quillmoor-print --jobs 2 -d "$queue" --list "$work/long.txt"
 done
 
-echo "== pages of the real set, as quillmoor-print renders them"
-./build-bench/src/quillmoor-print -q --pdf-dir "$work/pages" --list "$work/real.txt" --report "$work/pages.jsonl" || true
-python3 -c "import json,sys; print(sum(json.loads(l).get('pages', 0) for l in open(sys.argv[1])))" "$work/pages.jsonl"
+echo "== a million missing files, quillmoor-print --pdf-dir (skipped, as --on-error skip does)"
+python3 -c "
+import sys
+with open(sys.argv[1], 'w') as f:
+    for i in range(1000000): f.write(f'/nonexistent/quillmoor-bench/file-{i}.html\n')
+" "$work/missing.txt"
+for round in $(seq 1 "$REPEATS"); do
+    python3 bench/treemem.py -- ./build-bench/src/quillmoor-print -q --pdf-dir "$work/pdf" \
+        --list "$work/missing.txt" --report "$work/missing.jsonl"
+done
+
+echo "== pages and text of the real sets, as quillmoor-print renders them"
+for set in real longest; do
+    rm -rf "$work/pages"
+    ./build-bench/src/quillmoor-print -q --pdf-dir "$work/pages" --list "$work/$set.txt" --report "$work/pages.jsonl" || true
+    pages=$(python3 -c "import json,sys; print(sum(json.loads(l).get('pages', 0) for l in open(sys.argv[1])))" "$work/pages.jsonl")
+    text=$(for pdf in "$work"/pages/*.pdf; do pdftotext "$pdf" - 2>/dev/null; done | tr -s '[:space:]' ' ' | sha256sum | cut -c1-16)
+    echo "$set: $pages pages, text $text"
+done

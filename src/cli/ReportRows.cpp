@@ -3,8 +3,10 @@
 #include "platform/Printers.h"
 #include "printing/DocumentPrinter.h"
 
+#include <QByteArrayMatcher>
 #include <QPageLayout>
-#include <QRegularExpression>
+
+#include <cctype>
 
 QJsonObject ReportRows::rowFor(int position, const QString &entryText, const QString &outcome)
 {
@@ -24,10 +26,21 @@ bool ReportRows::printed(const QJsonObject &row)
 
 int ReportRows::pageCount(const QByteArray &pdf)
 {
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    // "/Type /Page" not followed by a letter ("/Pages" is the page tree),
+    // read from the bytes as they are: a long document's PDF is not copied.
+    static const QByteArrayMatcher type("/Type");
     int pages = 0;
-    for (auto match = page.globalMatch(QString::fromLatin1(pdf)); match.hasNext(); match.next())
-        ++pages;
+    for (qsizetype at = type.indexIn(pdf); at >= 0; at = type.indexIn(pdf, at + 1)) {
+        qsizetype next = at + 5;
+        while (next < pdf.size() && (pdf.at(next) == ' ' || pdf.at(next) == '\n' ||
+                                     pdf.at(next) == '\r' || pdf.at(next) == '\t'))
+            ++next;
+        if (!pdf.mid(next, 5).startsWith("/Page"))
+            continue;
+        next += 5;
+        if (next >= pdf.size() || !std::isalpha(static_cast<unsigned char>(pdf.at(next))))
+            ++pages;
+    }
     return pages;
 }
 

@@ -93,20 +93,28 @@ const char *const WatchSource = R"JS(
     element.addEventListener('load', finish);
     element.addEventListener('error', finish);
   };
-  new MutationObserver(function (records) {
+  var changes = new MutationObserver(function (records) {
     touch();
     records.forEach(function (record) {
       record.addedNodes.forEach(function (node) {
-        if (node.nodeType !== Node.ELEMENT_NODE || loadedAt < 0)
+        if (node.nodeType !== Node.ELEMENT_NODE)
           return;
         if (node.matches(loads))
           watchLoad(node);
         node.querySelectorAll(loads).forEach(watchLoad);
       });
     });
-  }).observe(document, {childList: true, subtree: true, attributes: true, characterData: true});
+  });
 
-  window.addEventListener('load', function () { loadedAt = now(); });
+  // Changes are watched from the load event on: the parser's own would only
+  // cost a record per node of a long document, and the load event waits for
+  // what it added anyway. Registered first, this runs before the page's own
+  // load handlers, so their changes count.
+  window.addEventListener('load', function () {
+    loadedAt = now();
+    changes.observe(document, {childList: true, subtree: true, attributes: true,
+                               characterData: true});
+  });
 
   // [work pending, ms quiet since the last activity after the load event
   // (-1: none since), whether the selector matches].
