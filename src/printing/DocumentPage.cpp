@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPageLayout>
+#include <QRectF>
 #include <QSet>
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -36,8 +37,9 @@ bool fontsReady(const QVariant &status)
     return !status.isValid() || status.toString() == QLatin1String("loaded");
 }
 
-// The reader's style sheet, added to the document after its own styles,
-// in a world of its own so that it is added with the page's scripts off too.
+// The program's and the reader's style sheet, added to the document after
+// its own styles, in a world of its own so that it is added with the page's
+// scripts off too.
 QWebEngineScript userStyle(const QString &css)
 {
     const QString text =
@@ -127,8 +129,16 @@ HiddenWebPage &DocumentPage::page()
             m_look.scalePercent == 100
                 ? QString()
                 : QStringLiteral("html { zoom: %1%; }\n").arg(m_look.scalePercent);
-        if (!scale.isEmpty() || !m_access.styleSheet.isEmpty())
-            m_page->scripts().insert(userStyle(scale + m_access.styleSheet));
+        // A page without a view lays its documents out for a screen 0 pixels
+        // wide, a word to a line, before the print layout: as wide as the
+        // paper's text, a long document lays out in a fraction of the work.
+        // Print media are not touched.
+        const int textWidth = qRound(m_layout.paintRect(QPageLayout::Point).width() * 96.0 / 72.0);
+        const QString screenWidth =
+            textWidth > 0 ? QStringLiteral("@media screen { html { width: %1px !important; } }\n")
+                                .arg(textWidth)
+                          : QString();
+        m_page->scripts().insert(userStyle(screenWidth + scale + m_access.styleSheet));
         connect(m_page.get(), &QWebEnginePage::loadFinished, this, &DocumentPage::onLoadFinished);
         connect(m_page.get(), &QWebEnginePage::loadingChanged, this,
                 [this](const QWebEngineLoadingInfo &info) {
