@@ -591,7 +591,9 @@ void DocumentPage::settleAnswered(const QVariant &reply)
     // The element is waited for within the load limit.
     const bool searchOver = state.found || state.final || waited >= m_loadLimit;
     if (!settleOver || !searchOver) {
-        QTimer::singleShot(SettlePoll, this, [this, generation = m_generation] {
+        // A page that only has to stay quiet is asked again when it may be.
+        const auto next = searchOver && state.quietLeft.count() > 0 ? state.quietLeft : SettlePoll;
+        QTimer::singleShot(next, this, [this, generation = m_generation] {
             if (generation == m_generation && m_stage == Stage::Waiting && !m_settleAsked)
                 pollSettled();
         });

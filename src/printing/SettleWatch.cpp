@@ -57,20 +57,30 @@ const char *const WatchSource = R"JS(
     return clearTimeout0(id);
   };
 
-  if (window.fetch) {
-    var fetch0 = window.fetch;
-    window.fetch = function () {
+  // A function that returns a promise, pending until the promise settles.
+  var pendingWhile = function (original) {
+    return function () {
       var finish = begin();
-      var answer;
+      var promise;
       try {
-        answer = fetch0.apply(this, arguments);
+        promise = original.apply(this, arguments);
       } catch (error) {
         finish();
         throw error;
       }
-      answer.then(finish, finish);
-      return answer;
+      promise.then(finish, finish);
+      return promise;
     };
+  };
+  if (window.fetch)
+    window.fetch = pendingWhile(window.fetch);
+  // A response's body arrives after its headers: reading it is work too, so
+  // a fetch followed by .json() and a change stays pending throughout.
+  if (window.Response) {
+    ['arrayBuffer', 'blob', 'formData', 'json', 'text'].forEach(function (name) {
+      if (typeof Response.prototype[name] === 'function')
+        Response.prototype[name] = pendingWhile(Response.prototype[name]);
+    });
   }
 
   var send0 = XMLHttpRequest.prototype.send;
@@ -168,6 +178,8 @@ SettleWatch::State SettleWatch::answer(const QVariant &reply, bool selectorAsked
     const int pending = values.at(0).toInt();
     const int quiet = values.at(1).toInt();
     state.settled = pending == 0 && (quiet < 0 || quiet >= int(QuietTime.count()));
+    if (pending == 0 && !state.settled)
+        state.quietLeft = QuietTime - std::chrono::milliseconds(quiet);
     state.found = values.at(2).toBool();
     return state;
 }

@@ -7,7 +7,8 @@
 
 // Tells whether a loaded document has finished the work its scripts
 // started: a script put into every document as it is created counts the
-// requests (fetch, XMLHttpRequest), the timers due within the settle limit
+// requests (fetch with the reading of its answer, XMLHttpRequest), the
+// timers due within the settle limit
 // and the pictures, scripts and style sheets added after it loaded, and
 // notes when the document last changed. A page that did nothing after its
 // load event is settled at once; one that did is settled once nothing is
@@ -15,7 +16,7 @@
 class SettleWatch
 {
 public:
-    static constexpr std::chrono::milliseconds QuietTime{100};
+    static constexpr std::chrono::milliseconds QuietTime{50};
 
     static QWebEngineScript script(std::chrono::milliseconds settleLimit);
     // What the page is asked, with the selector to look for ("" for none).
@@ -28,6 +29,8 @@ public:
         bool settled = true;
         bool found = true;
         bool final = false;
+        // Nothing pending, changed lately: settled after this much more quiet.
+        std::chrono::milliseconds quietLeft{0};
     };
     static State answer(const QVariant &reply, bool selectorAsked);
 };

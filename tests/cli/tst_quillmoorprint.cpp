@@ -698,6 +698,19 @@ static void routeScriptedPages(TestWebServer &server)
     rows.contentType = "application/json";
     rows.delayMs = 700;
     server.route("/rows.json", rows);
+    // The rows' headers come at once, their body 700 ms later.
+    server.route("/slowbody.html",
+                 TestWebServer::page("<table id='t'></table><script>"
+                                     "fetch('/slowrows.json').then(r => r.json()).then(rows => {"
+                                     "  for (const row of rows) {"
+                                     "    const line = document.createElement('tr');"
+                                     "    line.textContent = row;"
+                                     "    document.getElementById('t').appendChild(line);"
+                                     "  }});</script>"));
+    TestWebServer::Reply slowRows = rows;
+    slowRows.delayMs = 0;
+    slowRows.bodyDelayMs = 700;
+    server.route("/slowrows.json", slowRows);
     server.route("/element.html",
                  TestWebServer::page("<script>setTimeout(() => {"
                                      "  const late = document.createElement('div');"
@@ -735,6 +748,9 @@ void TestQuillmoorPrint::pagesPrintWhatTheirScriptsShow_data()
     QTest::newRow("rows not yet fetched at the load event")
         << QByteArray("/table.html") << QStringList({"--settle", "0"}) << QStringList()
         << QStringList({"ROWONE"}) << QString();
+    QTest::newRow("rows whose body comes after their headers")
+        << QByteArray("/slowbody.html") << QStringList() << QStringList({"ROWONE", "ROWTHREE"})
+        << QStringList() << QString();
     QTest::newRow("an element added after a timer")
         << QByteArray("/element.html") << QStringList() << QStringList({"ADDEDLATE"})
         << QStringList() << QString();

@@ -97,10 +97,13 @@ void TestWebServer::serve(QTcpSocket *socket)
             head += "Content-Length: " + QByteArray::number(reply.body.size()) +
                     "\r\nConnection: close\r\n";
         socket->write(head + "\r\n");
-        socket->write(reply.body);
         socket->flush();
-        emit replied(path);
-        if (reply.finishes)
-            socket->disconnectFromHost();
+        QTimer::singleShot(reply.bodyDelayMs, socket, [this, socket, reply, path] {
+            socket->write(reply.body);
+            socket->flush();
+            emit replied(path);
+            if (reply.finishes)
+                socket->disconnectFromHost();
+        });
     });
 }

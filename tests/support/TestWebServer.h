@@ -22,6 +22,8 @@ public:
         // More header lines, each ending in "\r\n".
         QByteArray extraHeaders;
         int delayMs = 0;
+        // The body follows the headers this much later.
+        int bodyDelayMs = 0;
         // false: takes the request and never answers.
         bool answers = true;
         // false: sends the headers and the body, then keeps the connection
