@@ -24,17 +24,20 @@ using namespace std::chrono_literals;
 namespace {
 
 // Whether the document's web fonts have loaded: "loaded" when they have.
-QString fontsStatus()
+// The fonts' status, and with it whether the page's work is done, so that
+// a page whose fonts are in asks nothing more before its PDF.
+QString fontsStatus(const QString &settleQuestion)
 {
-    return QStringLiteral("document.fonts ? document.fonts.status : 'loaded'");
+    return QStringLiteral("[document.fonts ? document.fonts.status : 'loaded', %1]")
+        .arg(settleQuestion);
 }
 
 // A document that runs no scripts (a saved .mhtml archive) answers every
 // query with nothing: it has no script to ask for fonts either, so what it
 // shows is final.
-bool fontsReady(const QVariant &status)
+bool fontsReady(const QVariant &answer)
 {
-    return !status.isValid() || status.toString() == QLatin1String("loaded");
+    return !answer.isValid() || answer.toList().value(0).toString() == QLatin1String("loaded");
 }
 
 // The program's and the reader's style sheet, added to the document after
@@ -207,6 +210,7 @@ void DocumentPage::release()
     m_atTurn = false;
     m_fontsPolling = false;
     m_settleAsked = false;
+    m_settleAnswered = false;
     m_loadTimer.stop();
     m_stepTimer.stop();
     m_pdf.clear();
@@ -306,6 +310,7 @@ void DocumentPage::load(const QString &entryText, const QUrl &url, const QPageLa
     m_atTurn = false;
     m_fontsPolling = false;
     m_settleAsked = false;
+    m_settleAnswered = false;
     m_timedOut = false;
     m_loadTimer.stop();
     m_stepTimer.stop();
@@ -507,22 +512,26 @@ void DocumentPage::pollFonts(int loadedAnswers)
     // Loaded twice in a row: a font that the page's load handlers asked for
     // in a task of their own has started loading by the second answer.
     m_fontsPolling = true;
-    page().runJavaScript(fontsStatus(), [self = QPointer<DocumentPage>(this), loadedAnswers,
-                                         generation = m_generation](const QVariant &status) {
-        if (!self || generation != self->m_generation || !self->m_fontsPolling)
-            return;
-        const bool loaded = fontsReady(status);
-        const int answers = loaded ? loadedAnswers + 1 : 0;
-        if (answers >= 2) {
-            self->m_fontsPolling = false;
-            self->fontsSettled();
-            return;
-        }
-        QTimer::singleShot(loaded ? 0ms : 20ms, self, [self, answers, generation] {
-            if (self && generation == self->m_generation && self->m_fontsPolling)
-                self->pollFonts(answers);
+    page().runJavaScript(
+        fontsStatus(SettleWatch::question(m_waits.waitFor)),
+        [self = QPointer<DocumentPage>(this), loadedAnswers,
+         generation = m_generation](const QVariant &answer) {
+            if (!self || generation != self->m_generation || !self->m_fontsPolling)
+                return;
+            const bool loaded = fontsReady(answer);
+            const int answers = loaded ? loadedAnswers + 1 : 0;
+            if (answers >= 2) {
+                self->m_fontsPolling = false;
+                self->m_settleAnswer = answer.isValid() ? answer.toList().value(1) : QVariant();
+                self->m_settleAnswered = true;
+                self->fontsSettled();
+                return;
+            }
+            QTimer::singleShot(loaded ? 0ms : 20ms, self, [self, answers, generation] {
+                if (self && generation == self->m_generation && self->m_fontsPolling)
+                    self->pollFonts(answers);
+            });
         });
-    });
 }
 
 void DocumentPage::fontsSettled()
@@ -541,6 +550,8 @@ void DocumentPage::fontsSettled()
 void DocumentPage::afterFonts()
 {
     m_loadTimer.stop();
+    if (m_pageSpent || !m_outcome.loaded || m_timedOut)
+        m_settleAnswered = false;
     // After a limit the renderer may be stuck in a script: a print request
     // to it would never come back, so it is asked first whether it runs.
     if (m_pageSpent)
@@ -563,7 +574,11 @@ void DocumentPage::startWaiting()
     m_stage = Stage::Waiting;
     m_waitClock.start();
     m_lastSettleState = SettleWatch::State{false, m_waits.waitFor.isEmpty(), false};
-    pollSettled();
+    // The fonts' last answer has just told where the page's work stands.
+    if (std::exchange(m_settleAnswered, false))
+        settleAnswered(std::exchange(m_settleAnswer, QVariant()));
+    else
+        pollSettled();
 }
 
 void DocumentPage::pollSettled()

@@ -147,6 +147,9 @@ private:
     QElapsedTimer m_waitClock;
     bool m_settleAsked = false;
     SettleWatch::State m_lastSettleState;
+    // Where the page's work stood at the fonts' last answer, until it is used.
+    QVariant m_settleAnswer;
+    bool m_settleAnswered = false;
     Stage m_stage = Stage::Idle;
     std::optional<QString> m_entry;
     QPageLayout m_layout;
