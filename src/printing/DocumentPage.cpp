@@ -23,9 +23,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Whether the document's web fonts have loaded: "loaded" when they have.
-// The fonts' status, and with it whether the page's work is done, so that
-// a page whose fonts are in asks nothing more before its PDF.
+// Whether the document's web fonts have loaded ("loaded" when they have),
+// and with it whether the page's work is done, so that a page whose fonts
+// are in asks nothing more before its PDF.
 QString fontsStatus(const QString &settleQuestion)
 {
     return QStringLiteral("[document.fonts ? document.fonts.status : 'loaded', %1]")
@@ -210,7 +210,6 @@ void DocumentPage::release()
     m_atTurn = false;
     m_fontsPolling = false;
     m_settleAsked = false;
-    m_settleAnswered = false;
     m_loadTimer.stop();
     m_stepTimer.stop();
     m_pdf.clear();
@@ -310,7 +309,6 @@ void DocumentPage::load(const QString &entryText, const QUrl &url, const QPageLa
     m_atTurn = false;
     m_fontsPolling = false;
     m_settleAsked = false;
-    m_settleAnswered = false;
     m_timedOut = false;
     m_loadTimer.stop();
     m_stepTimer.stop();
@@ -522,9 +520,11 @@ void DocumentPage::pollFonts(int loadedAnswers)
             const int answers = loaded ? loadedAnswers + 1 : 0;
             if (answers >= 2) {
                 self->m_fontsPolling = false;
+                // Good for this step only: a later wait asks afresh.
                 self->m_settleAnswer = answer.isValid() ? answer.toList().value(1) : QVariant();
-                self->m_settleAnswered = true;
                 self->fontsSettled();
+                if (self)
+                    self->m_settleAnswer.reset();
                 return;
             }
             QTimer::singleShot(loaded ? 0ms : 20ms, self, [self, answers, generation] {
@@ -550,8 +550,6 @@ void DocumentPage::fontsSettled()
 void DocumentPage::afterFonts()
 {
     m_loadTimer.stop();
-    if (m_pageSpent || !m_outcome.loaded || m_timedOut)
-        m_settleAnswered = false;
     // After a limit the renderer may be stuck in a script: a print request
     // to it would never come back, so it is asked first whether it runs.
     if (m_pageSpent)
@@ -575,8 +573,8 @@ void DocumentPage::startWaiting()
     m_waitClock.start();
     m_lastSettleState = SettleWatch::State{false, m_waits.waitFor.isEmpty(), false};
     // The fonts' last answer has just told where the page's work stands.
-    if (std::exchange(m_settleAnswered, false))
-        settleAnswered(std::exchange(m_settleAnswer, QVariant()));
+    if (m_settleAnswer)
+        settleAnswered(*std::exchange(m_settleAnswer, std::nullopt));
     else
         pollSettled();
 }

@@ -147,9 +147,8 @@ private:
     QElapsedTimer m_waitClock;
     bool m_settleAsked = false;
     SettleWatch::State m_lastSettleState;
-    // Where the page's work stood at the fonts' last answer, until it is used.
-    QVariant m_settleAnswer;
-    bool m_settleAnswered = false;
+    // Where the page's work stood at the fonts' last answer, while that is handled.
+    std::optional<QVariant> m_settleAnswer;
     Stage m_stage = Stage::Idle;
     std::optional<QString> m_entry;
     QPageLayout m_layout;

@@ -8,11 +8,10 @@
 // Tells whether a loaded document has finished the work its scripts
 // started: a script put into every document as it is created counts the
 // requests (fetch with the reading of its answer, XMLHttpRequest), the
-// timers due within the settle limit
-// and the pictures, scripts and style sheets added after it loaded, and
-// notes when the document last changed. A page that did nothing after its
-// load event is settled at once; one that did is settled once nothing is
-// pending and it has been quiet for QuietTime.
+// timers due within the settle limit and the pictures, scripts and style
+// sheets added after it loaded, and notes when the document last changed.
+// A page that did nothing after its load event is settled at once; one that
+// did is settled once nothing is pending and it has been quiet for QuietTime.
 class SettleWatch
 {
 public:
