@@ -8,6 +8,7 @@
 #include "platform/TerminalSecret.h"
 #include "printing/HeaderFooterStamp.h"
 #include "printlist/FolderScan.h"
+#include "printlist/HotFolder.h"
 #include "printlist/ListFileText.h"
 
 #include <QCommandLineParser>
@@ -43,6 +44,16 @@ int milliseconds(const QString &text)
     if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > 86400)
         return -1;
     return int(std::lround(seconds * 1000));
+}
+
+// An HTTP token (RFC 9110): what a header's name may be.
+bool isToken(const QByteArray &name)
+{
+    static const QByteArray marks = QByteArrayLiteral("!#$%&'*+-.^_`|~");
+    return !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               marks.contains(c);
+    });
 }
 
 QStringList listEntries(const QString &path, QString *error)
@@ -94,7 +105,10 @@ QString reportProblem(const QString &path, bool resume)
         return QStringLiteral("--report needs a file");
     const QFileInfo report(path);
     if (report.exists()) {
-        if (report.isDir() || !report.isWritable())
+        // A pipe or a device would hang the run or never be read back.
+        if (!report.isFile())
+            return QStringLiteral("the report is not a regular file: ") + path;
+        if (!report.isWritable())
             return QStringLiteral("cannot write the report ") + path;
         return QString();
     }
@@ -161,6 +175,11 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         "How long another machine's watcher of the same folder may stay silent before its "
         "files are taken over (default 600).",
         "SECONDS", "600");
+    const QCommandLineOption settleFiles(
+        "settle-files",
+        "Where it cannot be told whether a file is still being written (a network file "
+        "system), how long it must stay unchanged before --watch takes it (default 1).",
+        "SECONDS", "1");
     const QCommandLineOption server("h", "The print server, as lp takes it.", "HOST[:PORT]");
     const QCommandLineOption jobUser("U", "The user name the jobs are sent as.", "USER");
     const QCommandLineOption printer(
@@ -238,7 +257,7 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
                        waitFor,    delay,      cookie,    header,  user,          style,
                        noScripts,  pageList,   title,     scale,   noBackgrounds, headerFooter,
                        pageHeader, pageFooter, pdfDir,    report,  resume,        quiet,
-                       watch,      claimLimit, server,    jobUser});
+                       watch,      claimLimit, server,    jobUser,       settleFiles});
     // -h is lp's print server: help is --help alone (and -?).
     const QCommandLineOption help({"?", "help"}, "Displays help on commandline options.");
     parser.addOption(help);
@@ -344,11 +363,17 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
     }
     for (const QString &value : parser.values(header)) {
         const qsizetype colon = value.indexOf(QLatin1Char(':'));
-        const QByteArray name = value.left(colon).trimmed().toLatin1();
-        if (colon <= 0 || name.contains(' '))
-            return usageError(QStringLiteral("invalid --http-header value (NAME: VALUE): ") +
-                              value);
-        access.headers.append({name, value.mid(colon + 1).trimmed().toUtf8()});
+        const QString nameText = value.left(colon).trimmed();
+        const QByteArray name = nameText.toUtf8();
+        const QByteArray headerValue = value.mid(colon + 1).trimmed().toUtf8();
+        // A line break would start a header of its own, or end the request.
+        if (colon <= 0 || !isToken(name) || headerValue.contains('\r') ||
+            headerValue.contains('\n') || headerValue.contains('\0'))
+            return usageError(QStringLiteral("invalid --http-header value (NAME: VALUE, the name "
+                                             "a token, no line breaks): ") +
+                              QString(value).replace(QLatin1Char('\r'), QLatin1String("\\r"))
+                                  .replace(QLatin1Char('\n'), QLatin1String("\\n")));
+        access.headers.append({name, headerValue});
     }
     if (parser.isSet(user)) {
         access.user = parser.value(user);
@@ -420,9 +445,15 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
                 "--watch takes no entries, --list, --folder, --resume or --wait-jobs"));
         bool ok = false;
         options.claimLimitSeconds = parser.value(claimLimit).toInt(&ok);
-        if (!ok || options.claimLimitSeconds < 1)
-            return usageError(QStringLiteral("invalid --claim-limit value: ") +
-                              parser.value(claimLimit));
+        const int shortest = int(HotFolder::ShortestClaimLimit.count());
+        if (!ok || options.claimLimitSeconds < shortest)
+            return usageError(
+                QStringLiteral("invalid --claim-limit value (%1 seconds at least): ").arg(shortest) +
+                parser.value(claimLimit));
+        options.settleFilesMilliseconds = milliseconds(parser.value(settleFiles));
+        if (options.settleFilesMilliseconds < 0)
+            return usageError(QStringLiteral("invalid --settle-files value: ") +
+                              parser.value(settleFiles));
         return parsed;
     }
 

@@ -51,6 +51,8 @@ struct PrintOptions
     // How long a watcher of another machine may stay silent before its
     // claims are handed back.
     int claimLimitSeconds = 600;
+    // How long a watched file must stay unchanged where its writers cannot be seen.
+    int settleFilesMilliseconds = 1000;
     // -h and -U: the print server and the user the jobs are sent as; empty
     // for the client configuration's.
     QByteArray server;

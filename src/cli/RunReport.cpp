@@ -1,5 +1,6 @@
 #include "cli/RunReport.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
 
@@ -22,22 +23,23 @@ QString RunReport::open(const QString &path, bool resume)
         bool cutShort = false;
         while (!m_file.atEnd()) {
             const QByteArray text = m_file.readLine();
-            // A row cut short by a killed run is dropped; its entry runs again.
+            // Every line stays as it is; a row cut short by a killed run
+            // only tells nothing, and its entry runs again.
+            cutShort = !text.endsWith('\n');
+            m_earlierLines.append(cutShort ? text + '\n' : text);
             const QJsonObject row = QJsonDocument::fromJson(text).object();
-            if (row.isEmpty() || !text.endsWith('\n')) {
-                cutShort = true;
+            if (cutShort || row.isEmpty())
                 continue;
-            }
-            m_earlierLines.append(text);
             const QString outcome = row.value(QLatin1String("outcome")).toString();
             if (outcome == QLatin1String("printed") || outcome == QLatin1String("written"))
                 m_done.insert({row.value(QLatin1String("index")).toInt(),
                                row.value(QLatin1String("entry")).toString()});
         }
         m_file.close();
-        if (cutShort && !rewrite({}))
-            return QStringLiteral("cannot write the report ") + path;
         mode = QIODevice::WriteOnly | QIODevice::Append;
+        if (!m_file.open(mode) || (cutShort && !m_file.write("\n")))
+            return QStringLiteral("cannot write the report ") + path;
+        return QString();
     }
     if (!m_file.open(mode))
         return QStringLiteral("cannot write the report ") + path;
@@ -47,6 +49,9 @@ QString RunReport::open(const QString &path, bool resume)
 QString RunReport::openForAdding(const QString &path)
 {
     m_file.setFileName(path);
+    // A pipe or a device would hang the watcher.
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
+        return QStringLiteral("the report is not a regular file: ") + path;
     // Each row is one write at the end of the file (O_APPEND), whoever else
     // writes there too.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))

@@ -3,6 +3,7 @@
 #include "cli/EngineSetup.h"
 #include "cli/StopSignals.h"
 #include "platform/CupsPrinters.h"
+#include "platform/FileMoves.h"
 #include "printing/DocumentPrinter.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@ WatchPrint::WatchPrint(const PrintOptions &options, CupsPrinters &printers)
       m_folder(options.watchFolder, options.extensions)
 {
     m_folder.setClaimLimit(std::chrono::seconds(options.claimLimitSeconds));
+    m_folder.setQuietTime(std::chrono::milliseconds(options.settleFilesMilliseconds));
     connect(&m_folder, &HotFolder::claimed, this, &WatchPrint::takeClaim);
     connect(&m_folder, &HotFolder::problem, this, &WatchPrint::say);
 }
@@ -29,6 +31,7 @@ void WatchPrint::start()
     m_reportFile = m_options.reportFile.isEmpty()
                        ? QDir(m_options.watchFolder).filePath(QStringLiteral("report.jsonl"))
                        : m_options.reportFile;
+    m_folder.keepOut(m_reportFile);
     // Rows are added to those of earlier and other watchers.
     const QString problem = m_report.openForAdding(m_reportFile);
     if (!problem.isEmpty()) {
@@ -37,6 +40,9 @@ void WatchPrint::start()
         return;
     }
     m_engine = engineFor(m_options, m_printers);
+    // A file is printed from where it is claimed, under the name it was put there with.
+    m_engine->setEntrySource(
+        [this](const QString &placedPath) { return m_folder.claimedPath(placedPath); });
     m_session = std::make_unique<PrintSession>(m_printers, *m_engine);
     if (!m_options.printing) {
         m_printers.useOptionsAlone(m_options.jobOptions);
@@ -101,12 +107,11 @@ QString WatchPrint::writePdf(const PrintSession::EntryResult &result)
 {
     // Named after the file, never over an earlier PDF: watchers and runs
     // that went before may have written one of the same name.
-    const QString name = QFileInfo(result.entryText).fileName();
+    const QByteArray name = QFile::encodeName(QFileInfo(result.entryText).fileName()) + ".pdf";
     const QDir folder(m_options.pdfDir);
     for (int number = 1; number < 10000; ++number) {
-        const QString path =
-            folder.filePath(number == 1 ? name + QStringLiteral(".pdf")
-                                        : QStringLiteral("%1-%2.pdf").arg(name).arg(number));
+        const QString path = folder.filePath(QFile::decodeName(
+            number == 1 ? FileMoves::fittedName(name) : FileMoves::numberedName(name, number)));
         QFile reserved(path);
         if (!reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (reserved.exists())
@@ -129,9 +134,50 @@ QString WatchPrint::writePdf(const PrintSession::EntryResult &result)
 void WatchPrint::recordResult(const PrintSession::EntryResult &result)
 {
     ++m_finished;
+    const bool refused = m_options.printing && !result.skipped && !result.pdf.isEmpty() &&
+                         result.keptBack.isEmpty() && !result.outcome.jobAccepted();
+    if (!refused) {
+        record(result);
+        askForMore();
+        return;
+    }
+    // A printer that is gone would fail every file: they wait for it instead.
+    m_refused.append(result);
+    if (m_refused.size() == 1)
+        m_session->checkPrinter(m_options.printer, [this](PrintSession::PrinterCheck check) {
+            printerChecked(check);
+        });
+}
+
+void WatchPrint::printerChecked(PrintSession::PrinterCheck check)
+{
+    const QList<PrintSession::EntryResult> refused = std::exchange(m_refused, {});
+    if (check == PrintSession::PrinterCheck::Ready) {
+        for (const PrintSession::EntryResult &result : refused)
+            record(result);
+        askForMore();
+    } else {
+        for (const PrintSession::EntryResult &result : refused) {
+            m_pdfs.remove(result.position);
+            m_folder.handBack(result.entryText);
+        }
+        if (m_status != NoPrinter)
+            say(printerProblem(check, m_options.printer) +
+                QStringLiteral("; the files stay in ") + m_folder.folder());
+        m_status = NoPrinter;
+        if (!std::exchange(m_stopping, true)) {
+            askForMore();
+            m_session->stop();
+        }
+    }
+    if (m_ending && m_refused.isEmpty())
+        end();
+}
+
+void WatchPrint::record(const PrintSession::EntryResult &result)
+{
     QJsonObject row = m_rows.resultRow(result, m_pdfs.take(result.position));
     const bool printed = ReportRows::printed(row);
-    row.insert(QLatin1String("entry"), m_folder.placedPath(result.entryText));
     QString problem;
     const QString moved = m_folder.finish(result.entryText, printed, &problem);
     if (moved.isEmpty()) {
@@ -151,7 +197,6 @@ void WatchPrint::recordResult(const PrintSession::EntryResult &result)
             (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')) +
             QStringLiteral(": ") + row.value(QLatin1String("entry")).toString());
     }
-    askForMore();
 }
 
 void WatchPrint::onStopSignal(int count)
@@ -172,8 +217,12 @@ void WatchPrint::onStopSignal(int count)
 
 void WatchPrint::end()
 {
+    // A printer check still out decides where its files go.
+    m_ending = true;
+    if (!m_refused.isEmpty())
+        return;
     m_folder.stop();
-    emit finished(0);
+    emit finished(m_status);
 }
 
 void WatchPrint::say(const QString &text) const

@@ -20,7 +20,8 @@ class StopSignals;
 // goes to the report (the folder's report.jsonl unless --report names
 // another) and the file on to printed/ or failed/. A stop signal finishes
 // the documents at work, hands the other claimed files back and ends with
-// status 0; a second one ends at once.
+// status 0; a second one ends at once. A printer that goes away ends the
+// watcher with status 3, the files left in the folder for it.
 class WatchPrint : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,9 @@ private:
     void askForMore();
     QString writePdf(const PrintSession::EntryResult &result);
     void recordResult(const PrintSession::EntryResult &result);
+    void printerChecked(PrintSession::PrinterCheck check);
+    // Writes the entry's row and moves its file on.
+    void record(const PrintSession::EntryResult &result);
     void onStopSignal(int count);
     void end();
     void say(const QString &text) const;
@@ -59,5 +63,11 @@ private:
     int m_finished = 0;
     // Where each position's PDF was written.
     QHash<int, QString> m_pdfs;
+    // Results whose job was refused, held while the printer is asked about.
+    QList<PrintSession::EntryResult> m_refused;
     bool m_stopping = false;
+    bool m_ending = false;
+    // 0, or 3 once the printer is found gone: the files wait in the folder.
+    static constexpr int NoPrinter = 3;
+    int m_status = 0;
 };

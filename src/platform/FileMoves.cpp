@@ -1,12 +1,13 @@
 #include "platform/FileMoves.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileMoves {
@@ -24,60 +25,121 @@ Outcome failure(int error)
 
 // For file systems without an exclusive rename (NFS): a hard link cannot
 // replace a file, and of several movers only one removes the old name.
-Outcome moveByLink(const QByteArray &from, const QByteArray &to)
+Outcome moveByLink(int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to)
 {
-    if (::link(from.constData(), to.constData()) != 0)
+    if (::linkat(fromFolder, from.constData(), toFolder, to.constData(), 0) != 0)
         return failure(errno);
-    if (::unlink(from.constData()) != 0) {
+    if (::unlinkat(fromFolder, from.constData(), 0) != 0) {
         const int error = errno;
-        ::unlink(to.constData());
+        ::unlinkat(toFolder, to.constData(), 0);
         return failure(error);
     }
     return {Result::Moved, QString()};
 }
 
+// Where a name's extension starts ("." included), or its size when it has none.
+qsizetype extensionStart(const QByteArray &name)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot > 0 ? dot : name.size();
+}
+
+// Cuts text to at most bytes, never inside a UTF-8 character.
+QByteArray cutAt(const QByteArray &text, qsizetype bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    qsizetype end = std::max<qsizetype>(bytes, 0);
+    while (end > 0 && (static_cast<unsigned char>(text.at(end)) & 0xC0) == 0x80)
+        --end;
+    return text.left(end);
+}
+
 } // namespace
 
-Outcome moveWithoutReplacing(const QString &from, const QString &to)
+Outcome moveWithoutReplacing(int fromFolder, const QByteArray &from, int toFolder,
+                             const QByteArray &to)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) ==
         0)
         return {Result::Moved, QString()};
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return failure(errno);
-    const Outcome linked = moveByLink(source, target);
+    const Outcome linked = moveByLink(fromFolder, from, toFolder, to);
     if (linked.result != Result::Failed)
         return linked;
     // Neither: a file system without links, where a plain rename is all there is.
-    if (QFileInfo::exists(to))
+    struct stat there = {};
+    if (::fstatat(toFolder, to.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
         return {Result::TargetTaken, QString()};
-    if (::rename(source.constData(), target.constData()) != 0)
+    if (::renameat(fromFolder, from.constData(), toFolder, to.constData()) != 0)
         return failure(errno);
     return {Result::Moved, QString()};
 }
 
-QString moveIntoFolder(const QString &from, const QString &folder, QString *problem)
+Outcome moveWithoutReplacing(const QString &from, const QString &to)
 {
-    const QFileInfo source(from);
-    const QString base = source.completeBaseName();
-    const QString suffix = source.suffix().isEmpty() ? QString() : '.' + source.suffix();
-    const QDir target(folder);
+    return moveWithoutReplacing(AT_FDCWD, QFile::encodeName(from), AT_FDCWD,
+                                QFile::encodeName(to));
+}
+
+QByteArray fittedName(const QByteArray &name, qsizetype limit)
+{
+    if (name.size() <= limit)
+        return name;
+    const qsizetype dot = extensionStart(name);
+    QByteArray extension = name.mid(dot);
+    if (extension.size() > limit / 2)
+        extension.clear();
+    const QByteArray base = name.left(dot);
+    const qsizetype room = limit - extension.size();
+    // The start and the end of the base name tell most files apart.
+    const QByteArray head = cutAt(base, room - room / 3);
+    QByteArray tail = base.right(room - head.size());
+    while (!tail.isEmpty() && (static_cast<unsigned char>(tail.at(0)) & 0xC0) == 0x80)
+        tail.remove(0, 1);
+    return head + tail + extension;
+}
+
+QByteArray numberedName(const QByteArray &name, int number, qsizetype limit)
+{
+    const qsizetype dot = extensionStart(name);
+    const QByteArray extension = name.mid(dot);
+    const QByteArray mark = '-' + QByteArray::number(number);
+    const QByteArray base = cutAt(name.left(dot), limit - mark.size() - extension.size());
+    return fittedName(base + mark + extension, limit);
+}
+
+QByteArray moveIntoFolder(int fromFolder, const QByteArray &from, int toFolder,
+                          const QByteArray &name, QString *problem)
+{
     for (int number = 1; number < 10000; ++number) {
-        const QString name = number == 1
-                                 ? source.fileName()
-                                 : QStringLiteral("%1-%2%3").arg(base).arg(number).arg(suffix);
-        const Outcome moved = moveWithoutReplacing(from, target.filePath(name));
+        const QByteArray target = number == 1 ? fittedName(name) : numberedName(name, number);
+        const Outcome moved = moveWithoutReplacing(fromFolder, from, toFolder, target);
         if (moved.result == Result::Moved)
-            return target.filePath(name);
+            return target;
         if (moved.result != Result::TargetTaken) {
             *problem = moved.problem;
-            return QString();
+            return QByteArray();
         }
     }
     *problem = QStringLiteral("no free name");
-    return QString();
+    return QByteArray();
+}
+
+QString moveIntoFolder(const QString &from, const QString &folder, QString *problem)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const int target = ::open(QFile::encodeName(folder).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (target < 0) {
+        *problem = QString::fromLocal8Bit(std::strerror(errno));
+        return QString();
+    }
+    const QByteArray moved = moveIntoFolder(AT_FDCWD, source, target,
+                                            source.mid(source.lastIndexOf('/') + 1), problem);
+    ::close(target);
+    return moved.isEmpty() ? QString() : QDir(folder).filePath(QFile::decodeName(moved));
 }
 
 } // namespace FileMoves

@@ -178,6 +178,8 @@ void DocumentPrinter::startComingEntries()
         const auto entry = std::make_shared<InFlight>();
         entry->entryText = m_wanted.at(m_inFlight.size());
         entry->outcome.url = urlForEntry(entry->entryText);
+        entry->sourceText = m_entrySource ? m_entrySource(entry->entryText) : entry->entryText;
+        entry->sourceUrl = urlForEntry(entry->sourceText);
         if (decideUnreadable(*entry)) {
             m_inFlight.append(entry);
             continue;
@@ -193,17 +195,17 @@ void DocumentPrinter::startComingEntries()
             return;
         entry->page = free;
         m_inFlight.append(entry);
-        const bool opened = refusalOf(entry->entryText) != QLatin1String("not-a-document");
+        const bool opened = refusalOf(entry->sourceText) != QLatin1String("not-a-document");
         free->load(entry->entryText,
-                   opened ? entry->outcome.url : QUrl(QStringLiteral("about:blank")), layout);
+                   opened ? entry->sourceUrl : QUrl(QStringLiteral("about:blank")), layout);
     }
 }
 
 bool DocumentPrinter::decideUnreadable(InFlight &entry) const
 {
-    if (m_errorPages || !entry.outcome.url.isLocalFile())
+    if (m_errorPages || !entry.sourceUrl.isLocalFile())
         return false;
-    const QFileInfo file(entry.outcome.url.toLocalFile());
+    const QFileInfo file(entry.sourceUrl.toLocalFile());
     const bool missing = !file.exists();
     if (!missing && (file.isDir() || file.isReadable()))
         return false;
@@ -249,9 +251,18 @@ void DocumentPrinter::keepResult(InFlight &entry, DocumentPage &page)
     DocumentPage::Result result = page.takeResult();
     entry.outcome = result.outcome;
     entry.outcome.url = url;
+    if (entry.outcome.shownUrl == entry.sourceUrl && entry.sourceUrl != url) {
+        entry.outcome.shownUrl = url;
+        // The engine names an untitled document by its address.
+        const QString sourceName = entry.sourceUrl.toDisplayString(QUrl::PreferLocalFile);
+        if (entry.outcome.title == sourceName ||
+            entry.outcome.title == entry.sourceUrl.toString() ||
+            entry.outcome.title == entry.sourceUrl.fileName())
+            entry.outcome.title = url.fileName();
+    }
     entry.pdf = result.pdf;
     entry.renderProblem = result.renderProblem;
-    const QString refusal = refusalOf(entry.entryText);
+    const QString refusal = refusalOf(entry.sourceText);
     if (!refusal.isEmpty()) {
         // The empty page printed in its place is no document of its own.
         entry.outcome.loaded = false;

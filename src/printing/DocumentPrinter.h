@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,13 @@ public:
     // that is missing or unreadable is then decided at once, without the
     // engine.
     void setErrorPages(bool rendered) { m_errorPages = rendered; }
+    // Where an entry's document is read from when not from the entry itself
+    // (a file claimed under another name); the entry's own address is the
+    // one the document is shown and reported under.
+    void setEntrySource(std::function<QString(const QString &entryText)> source)
+    {
+        m_entrySource = std::move(source);
+    }
     // How many entries after the current one may start: besides those the
     // spare pages work on, a few rendered ones may wait for their turn, so a
     // long document does not hold the other pages up.
@@ -105,6 +113,9 @@ private:
     struct InFlight
     {
         QString entryText;
+        // Where its document is read from.
+        QString sourceText;
+        QUrl sourceUrl;
         // The page working on it; none once its PDF has come.
         DocumentPage *page = nullptr;
         DocumentOutcome outcome;
@@ -136,6 +147,7 @@ private:
     int m_documentsPerPage = DocumentsPerPage;
     int m_pagesInFlight = 1;
     bool m_errorPages = true;
+    std::function<QString(const QString &)> m_entrySource;
     // The hidden pages the entries load into.
     std::vector<std::unique_ptr<DocumentPage>> m_pages;
     // The entry printed now, then the ones given as coming next.

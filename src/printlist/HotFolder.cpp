@@ -6,21 +6,108 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QSysInfo>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const QString ClaimsFolder = QStringLiteral(".claimed");
-// A claim folder its watcher left files in that could not be moved on:
-// nobody hands those back.
-const QString EndedSuffix = QStringLiteral(".ended");
+const QByteArray ClaimsFolder = QByteArrayLiteral(".claimed");
+const QByteArray ClaimMark = QByteArrayLiteral(".claimed[");
+// A claim whose file could not be moved on once done: nobody hands it back.
+const QByteArray EndedMark = QByteArrayLiteral(".ended");
+
+// A descriptor closed when it goes.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int fd() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// A folder inside an open one, never through a link.
+int openFolderIn(int parent, const QByteArray &name)
+{
+    return ::openat(parent, name.constData(),
+                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The names in an open folder (without "." and "..").
+QList<QByteArray> namesIn(int folder)
+{
+    QList<QByteArray> names;
+    const int listed = ::dup(folder);
+    if (listed < 0)
+        return names;
+    DIR *listing = ::fdopendir(listed);
+    if (!listing) {
+        ::close(listed);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(listing);
+    return names;
+}
+
+bool isRegularFile(int folder, const QByteArray &name, struct stat *info)
+{
+    return ::fstatat(folder, name.constData(), info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(info->st_mode);
+}
+
+enum class Writers { None, Some, Unknown };
+
+// Whether any process has the file open for writing: the kernel refuses a
+// read lease then. Unknown where leases are not given (network file
+// systems, files of other users).
+Writers writersOf(int folder, const QByteArray &name)
+{
+    const Descriptor file(::openat(folder, name.constData(),
+                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.isOpen())
+        return Writers::Unknown;
+    if (::fcntl(file.fd(), F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(file.fd(), F_SETLEASE, F_UNLCK);
+        return Writers::None;
+    }
+    return errno == EAGAIN ? Writers::Some : Writers::Unknown;
+}
+
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// "HOST-PID" of a claimed file's name, or empty when it is none.
+QByteArray ownerOf(const QByteArray &claimName)
+{
+    if (!claimName.startsWith(ClaimMark))
+        return QByteArray();
+    const qsizetype end = claimName.indexOf(']', ClaimMark.size());
+    return end < 0 ? QByteArray() : claimName.mid(ClaimMark.size(), end - ClaimMark.size());
+}
 
 } // namespace
 
@@ -29,13 +116,14 @@ HotFolder::HotFolder(const QString &folder, const QStringList &extensions, QObje
 {
     for (const QString &extension : extensions)
         m_patterns.append(QStringLiteral("*.") + extension);
-    m_claimFolder = QDir(m_folder).filePath(ClaimsFolder + QLatin1Char('/') + claimName());
+    m_claimPrefix = ClaimMark + QFile::encodeName(claimName()) + ']';
+    m_lifeFolder = QDir(m_folder).filePath(QFile::decodeName(ClaimsFolder) + QLatin1Char('/') +
+                                           claimName());
     m_poll.setInterval(Poll);
     connect(&m_poll, &QTimer::timeout, this, &HotFolder::look);
     m_heartbeat.setInterval(Heartbeat);
     connect(&m_heartbeat, &QTimer::timeout, this, [this] {
-        // A sign of life for the watchers of other machines.
-        ::utimensat(AT_FDCWD, QFile::encodeName(m_claimFolder).constData(), nullptr, 0);
+        signOfLife();
         handBackAbandoned();
     });
 }
@@ -51,19 +139,26 @@ QString HotFolder::claimName()
            QString::number(QCoreApplication::applicationPid());
 }
 
+void HotFolder::keepOut(const QString &path)
+{
+    const QFileInfo file(path);
+    if (file.absolutePath() == m_folder)
+        m_keptOut.insert(QFile::encodeName(file.fileName()));
+}
+
 QString HotFolder::start()
 {
     const QDir folder(m_folder);
     if (!folder.exists())
         return QStringLiteral("no such folder: ") + m_folder;
-    for (const QString &made :
-         {QStringLiteral("printed"), QStringLiteral("failed"), m_claimFolder}) {
+    for (const QString &made : {QStringLiteral("printed"), QStringLiteral("failed"), m_lifeFolder}) {
         if (!folder.mkpath(made))
             return QStringLiteral("cannot make %1 in %2").arg(made, m_folder);
     }
-    // Left by an earlier process of the same number: not ours.
-    handBackFolder(m_claimFolder);
-    folder.mkpath(m_claimFolder);
+    // A file leased to this process and opened for writing by another
+    // would otherwise end the watcher with SIGIO; the lease is let go at
+    // once anyway.
+    std::signal(SIGIO, SIG_IGN);
     handBackAbandoned();
     m_started = true;
     m_poll.start();
@@ -85,52 +180,94 @@ void HotFolder::stop()
         return;
     m_poll.stop();
     m_heartbeat.stop();
-    for (const QString &claim : std::as_const(m_claims)) {
-        QString problem;
-        if (FileMoves::moveIntoFolder(claim, m_folder, &problem).isEmpty())
-            m_stuck.insert(claim);
+    const QStringList placed = m_claims.keys();
+    for (const QString &path : placed)
+        handBack(path);
+    QDir().rmdir(m_lifeFolder);
+}
+
+QString HotFolder::finish(const QString &placedPath, bool printed, QString *problem)
+{
+    const Claim claim = m_claims.take(placedPath);
+    const QString targetName = printed ? QStringLiteral("printed") : QStringLiteral("failed");
+    QDir(m_folder).mkpath(targetName);
+    const Descriptor folder(::open(QFile::encodeName(m_folder).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor target(folder.isOpen() ? openFolderIn(folder.fd(), QFile::encodeName(targetName))
+                                            : -1);
+    if (!target.isOpen()) {
+        *problem = QString::fromLocal8Bit(std::strerror(errno));
+        return QString();
     }
-    m_claims.clear();
-    if (m_stuck.isEmpty())
-        QDir().rmdir(m_claimFolder);
-    else
-        FileMoves::moveWithoutReplacing(m_claimFolder, m_claimFolder + EndedSuffix);
+    const QByteArray moved =
+        FileMoves::moveIntoFolder(folder.fd(), claim.name, target.fd(), claim.placed, problem);
+    if (moved.isEmpty()) {
+        // Printed or failed, it must never be handed back to print again.
+        FileMoves::moveWithoutReplacing(folder.fd(), claim.name, folder.fd(),
+                                        EndedMark + claim.name.mid(ClaimMark.size() - 1));
+        return QString();
+    }
+    return QDir(m_folder).filePath(targetName + QLatin1Char('/') + QFile::decodeName(moved));
 }
 
-QString HotFolder::finish(const QString &claimedPath, bool printed, QString *problem)
+void HotFolder::handBack(const QString &placedPath)
 {
-    m_claims.remove(claimedPath);
-    const QString target =
-        QDir(m_folder).filePath(printed ? QStringLiteral("printed") : QStringLiteral("failed"));
-    QDir().mkpath(target);
-    const QString moved = FileMoves::moveIntoFolder(claimedPath, target, problem);
-    if (moved.isEmpty())
-        m_stuck.insert(claimedPath);
-    return moved;
+    const Claim claim = m_claims.take(placedPath);
+    if (claim.name.isEmpty())
+        return;
+    const Descriptor folder(::open(QFile::encodeName(m_folder).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    QString problem;
+    if (folder.isOpen() &&
+        !FileMoves::moveIntoFolder(folder.fd(), claim.name, folder.fd(), claim.placed, &problem)
+             .isEmpty())
+        return;
+    sayOnce(QStringLiteral("hand back ") + placedPath,
+            QStringLiteral("cannot put %1 back: %2").arg(placedPath, problem));
 }
 
-QString HotFolder::placedPath(const QString &claimedPath) const
+QString HotFolder::claimedPath(const QString &placedPath) const
 {
-    return QDir(m_folder).filePath(QFileInfo(claimedPath).fileName());
+    const auto claim = m_claims.constFind(placedPath);
+    return claim == m_claims.cend() ? placedPath
+                                    : QDir(m_folder).filePath(QFile::decodeName(claim->name));
+}
+
+bool HotFolder::matches(const QByteArray &name) const
+{
+    const QString text = QFile::decodeName(name);
+    return std::any_of(m_patterns.cbegin(), m_patterns.cend(), [&](const QString &pattern) {
+        return FolderScan::MatchesPattern(text, pattern);
+    });
 }
 
 void HotFolder::look()
 {
-    const QFileInfoList files =
-        QDir(m_folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    QSet<QString> present;
-    for (const QFileInfo &file : files) {
-        const QString name = file.fileName();
-        if (name.startsWith(QLatin1Char('~')) ||
-            std::none_of(m_patterns.cbegin(), m_patterns.cend(), [&](const QString &pattern) {
-                return FolderScan::MatchesPattern(name, pattern);
-            }))
+    const Descriptor folder(::open(QFile::encodeName(m_folder).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen()) {
+        sayOnce(QStringLiteral("folder"), QStringLiteral("cannot read %1: %2")
+                                               .arg(m_folder, QString::fromLocal8Bit(
+                                                                  std::strerror(errno))));
+        return;
+    }
+    m_said.remove(QStringLiteral("folder"));
+    QSet<QByteArray> present;
+    for (const QByteArray &name : namesIn(folder.fd())) {
+        // Hidden names are claims and the folders of the watchers; a link
+        // could hand out any file the watcher may read.
+        struct stat info = {};
+        if (name.startsWith('.') || name.startsWith('~') || m_keptOut.contains(name) ||
+            !matches(name) || !isRegularFile(folder.fd(), name, &info))
             continue;
         present.insert(name);
         Seen &seen = m_seen[name];
-        const qint64 changed = file.lastModified().toMSecsSinceEpoch();
-        if (seen.size != file.size() || seen.changed != changed || !seen.since.isValid()) {
-            seen.size = file.size();
+        const qint64 changed = nanoseconds(info.st_mtim);
+        const bool same = seen.since.isValid() && seen.size == qint64(info.st_size) &&
+                          seen.changed == changed;
+        seen.closed = same;
+        if (!same) {
+            seen.size = qint64(info.st_size);
             seen.changed = changed;
             seen.since.start();
         }
@@ -148,85 +285,160 @@ void HotFolder::claimReady()
 {
     if (m_wanted <= 0 || !m_started)
         return;
-    QStringList ready;
+    QStringList names;
+    QHash<QString, QList<QByteArray>> bytesOf;
     for (auto seen = m_seen.cbegin(); seen != m_seen.cend(); ++seen) {
-        if (seen->since.hasExpired(std::chrono::milliseconds(QuietTime).count()))
-            ready.append(seen.key());
+        if (!seen->closed)
+            continue;
+        const QString name = QFile::decodeName(seen.key());
+        if (!bytesOf.contains(name))
+            names.append(name);
+        bytesOf[name].append(seen.key());
     }
-    FolderScan::sortNames(ready);
+    FolderScan::sortNames(names);
+    const Descriptor folder(::open(QFile::encodeName(m_folder).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        return;
     QStringList taken;
-    const QDir folder(m_folder);
-    for (const QString &name : std::as_const(ready)) {
-        if (int(taken.size()) >= m_wanted)
-            break;
-        const QString claim = QDir(m_claimFolder).filePath(name);
-        const FileMoves::Outcome moved =
-            FileMoves::moveWithoutReplacing(folder.filePath(name), claim);
-        switch (moved.result) {
-        case FileMoves::Result::Moved:
-            m_claims.insert(claim);
-            taken.append(claim);
-            m_seen.remove(name);
-            break;
-        case FileMoves::Result::SourceGone: // another watcher was first
-            m_seen.remove(name);
-            break;
-        case FileMoves::Result::TargetTaken: // one of that name is still at work here
-            break;
-        case FileMoves::Result::Failed:
-            sayOnce(QStringLiteral("claim ") + name,
-                    QStringLiteral("cannot take %1: %2").arg(folder.filePath(name), moved.problem));
-            break;
+    for (const QString &text : std::as_const(names)) {
+        for (const QByteArray &name : bytesOf.value(text)) {
+            if (int(taken.size()) >= m_wanted)
+                break;
+            const Seen &seen = m_seen[name];
+            const Writers writers = writersOf(folder.fd(), name);
+            if (writers == Writers::Some ||
+                (writers == Writers::Unknown && !seen.since.hasExpired(m_quietTime.count())))
+                continue;
+            // A name that is not valid text is claimed under one that is, so
+            // that the engine can be given it.
+            const QString placedPath = QDir(m_folder).filePath(text);
+            const QByteArray claimName = FileMoves::fittedName(
+                m_claimPrefix + QFile::encodeName(text), FileMoves::NameLimit);
+            const FileMoves::Outcome moved =
+                FileMoves::moveWithoutReplacing(folder.fd(), name, folder.fd(), claimName);
+            switch (moved.result) {
+            case FileMoves::Result::Moved:
+                m_claims.insert(placedPath, {claimName, name});
+                taken.append(placedPath);
+                m_seen.remove(name);
+                break;
+            case FileMoves::Result::SourceGone: // another watcher was first
+                m_seen.remove(name);
+                break;
+            case FileMoves::Result::TargetTaken: // one of that name is still at work here
+                break;
+            case FileMoves::Result::Failed:
+                sayOnce(QStringLiteral("claim ") + placedPath,
+                        QStringLiteral("cannot take %1: %2").arg(placedPath, moved.problem));
+                break;
+            }
         }
     }
     m_wanted -= int(taken.size());
-    for (const QString &claim : std::as_const(taken))
-        emit claimed(claim);
+    for (const QString &placedPath : std::as_const(taken))
+        emit claimed(placedPath);
+}
+
+void HotFolder::signOfLife()
+{
+    const QByteArray life = QFile::encodeName(m_lifeFolder);
+    if (::utimensat(AT_FDCWD, life.constData(), nullptr, AT_SYMLINK_NOFOLLOW) == 0)
+        return;
+    // Removed by hand, or with the whole folder: the other watchers would
+    // take this one's claims for abandoned.
+    if (QDir().mkpath(m_lifeFolder))
+        sayOnce(QStringLiteral("life ") + m_lifeFolder,
+                QStringLiteral("%1 was gone and is made again").arg(m_lifeFolder));
 }
 
 void HotFolder::handBackAbandoned()
 {
-    const QDir claims(QDir(m_folder).filePath(ClaimsFolder));
-    const QStringList names =
-        claims.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &name : names) {
-        const QString path = claims.filePath(name);
-        if (path != m_claimFolder && !name.endsWith(EndedSuffix) && abandoned(name, path))
-            handBackFolder(path);
-    }
-}
-
-bool HotFolder::abandoned(const QString &claimName, const QString &path) const
-{
-    const qsizetype dash = claimName.lastIndexOf(QLatin1Char('-'));
-    bool isNumber = false;
-    const qint64 pid = claimName.mid(dash + 1).toLongLong(&isNumber);
-    if (dash <= 0 || !isNumber || pid <= 0)
-        return false; // not a watcher's claim
-    const QDateTime lastSign = QFileInfo(path).lastModified();
-    if (lastSign.isValid() &&
-        lastSign.secsTo(QDateTime::currentDateTime()) > qint64(m_claimLimit.count()))
-        return true;
-    return claimName.left(dash) == QSysInfo::machineHostName() && ::kill(pid_t(pid), 0) != 0 &&
-           errno == ESRCH;
-}
-
-void HotFolder::handBackFolder(const QString &folder)
-{
-    const QDir claims(folder);
-    if (!claims.exists())
+    const Descriptor folder(::open(QFile::encodeName(m_folder).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
         return;
-    const QStringList names =
-        claims.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
+    const QByteArray own = QFile::encodeName(claimName());
+    for (const QByteArray &name : namesIn(folder.fd())) {
+        const QByteArray owner = ownerOf(name);
+        struct stat info = {};
+        if (owner.isEmpty() || !isRegularFile(folder.fd(), name, &info))
+            continue;
+        // Claims of this process are its own, unless they were left by an
+        // earlier one of the same number.
+        const bool ours = std::any_of(m_claims.cbegin(), m_claims.cend(),
+                                      [&](const Claim &claim) { return claim.name == name; });
+        if (ours ||
+            (owner != own && !abandoned(QFile::decodeName(owner), nanoseconds(info.st_ctim))))
+            continue;
+        const QByteArray placed = name.mid(ClaimMark.size() + owner.size() + 1);
+        if (!matches(placed))
+            continue;
         QString problem;
         // Another watcher may hand the same file back first.
-        if (FileMoves::moveIntoFolder(claims.filePath(name), m_folder, &problem).isEmpty() &&
-            QFileInfo::exists(claims.filePath(name)))
-            sayOnce(QStringLiteral("hand back ") + claims.filePath(name),
-                    QStringLiteral("cannot hand back %1: %2").arg(claims.filePath(name), problem));
+        if (FileMoves::moveIntoFolder(folder.fd(), name, folder.fd(), placed, &problem)
+                .isEmpty() &&
+            isRegularFile(folder.fd(), name, &info))
+            sayOnce(QStringLiteral("hand back ") + QFile::decodeName(name),
+                    QStringLiteral("cannot hand back %1: %2")
+                        .arg(QDir(m_folder).filePath(QFile::decodeName(name)), problem));
     }
-    QDir().rmdir(folder);
+    const Descriptor claims(openFolderIn(folder.fd(), ClaimsFolder));
+    if (!claims.isOpen())
+        return;
+    for (const QByteArray &owner : namesIn(claims.fd())) {
+        if (owner == own)
+            continue;
+        struct stat info = {};
+        if (::fstatat(claims.fd(), owner.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(info.st_mode) || !abandoned(QFile::decodeName(owner), nanoseconds(info.st_mtim)))
+            continue;
+        handBackOldClaimFolder(folder.fd(), owner);
+        ::unlinkat(claims.fd(), owner.constData(), AT_REMOVEDIR);
+    }
+}
+
+bool HotFolder::abandoned(const QString &owner, qint64 lastSign) const
+{
+    const qsizetype dash = owner.lastIndexOf(QLatin1Char('-'));
+    bool isNumber = false;
+    const qint64 pid = owner.mid(dash + 1).toLongLong(&isNumber);
+    if (dash <= 0 || !isNumber || pid <= 0)
+        return false; // not a watcher's claim
+    if (owner.left(dash) == QSysInfo::machineHostName()) {
+        // Whatever the age of its signs of life, a process that runs keeps its claims.
+        return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    }
+    // Another machine's watcher: its folder is its sign of life.
+    const QByteArray life = QFile::encodeName(QDir(m_folder).filePath(
+        QFile::decodeName(ClaimsFolder) + QLatin1Char('/') + owner));
+    struct stat info = {};
+    if (::lstat(life.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        lastSign = std::max(lastSign, nanoseconds(info.st_mtim));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    return now - lastSign > qint64(m_claimLimit.count()) * 1000000000;
+}
+
+void HotFolder::handBackOldClaimFolder(int folder, const QByteArray &owner)
+{
+    // Watchers before this one kept their claims in their own folder. Only
+    // files of the watched kinds come back, and only from a real folder of
+    // that place: a link planted there must not empty the folder it names.
+    const Descriptor claims(openFolderIn(folder, ClaimsFolder));
+    const Descriptor old(claims.isOpen() ? openFolderIn(claims.fd(), owner) : -1);
+    if (!old.isOpen())
+        return;
+    for (const QByteArray &name : namesIn(old.fd())) {
+        struct stat info = {};
+        if (!matches(name) || !isRegularFile(old.fd(), name, &info))
+            continue;
+        QString problem;
+        if (FileMoves::moveIntoFolder(old.fd(), name, folder, name, &problem).isEmpty() &&
+            isRegularFile(old.fd(), name, &info))
+            sayOnce(QStringLiteral("hand back ") + QFile::decodeName(owner + '/' + name),
+                    QStringLiteral("cannot hand back %1: %2")
+                        .arg(QFile::decodeName(owner + '/' + name), problem));
+    }
 }
 
 void HotFolder::sayOnce(const QString &key, const QString &text)

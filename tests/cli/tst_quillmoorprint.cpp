@@ -108,6 +108,7 @@ void TestQuillmoorPrint::initTestCase()
     }
     QVERIFY(administer("cupsenable", {m_class}));
     QVERIFY(administer("cupsaccept", {m_class}));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath("pipe")).constData(), 0600), 0);
 }
 
 void TestQuillmoorPrint::cleanupTestCase()
@@ -301,7 +302,7 @@ void TestQuillmoorPrint::badCommandLines_data()
         << QStringList({"--pdf-dir", "/proc/quillmoor/pdfs", "x.html"}) << "--pdf-dir";
     QTest::newRow("empty report name") << QStringList({"--report", "", "x.html"}) << "--report";
     QTest::newRow("report that is a folder")
-        << QStringList({"--report", "/tmp", "x.html"}) << "cannot write the report";
+        << QStringList({"--report", "/tmp", "x.html"}) << "not a regular file";
     QTest::newRow("report that cannot be written")
         << QStringList({"--pdf-dir", "/tmp", "--report", "/nonexistent/r.jsonl", "x.html"})
         << "cannot write the report";
@@ -311,6 +312,16 @@ void TestQuillmoorPrint::badCommandLines_data()
     QTest::newRow("empty extension")
         << QStringList({"--folder", "/tmp", "--extension", "html,"}) << "--extension";
     QTest::newRow("server without a name") << QStringList({"-h", "", "x.html"}) << "-h";
+    QTest::newRow("header with a line break")
+        << QStringList({"--http-header", "X-A: a\r\nX-B: b", "x.html"}) << "--http-header";
+    QTest::newRow("header name not a token")
+        << QStringList({"--http-header", "X(A): b", "x.html"}) << "--http-header";
+    QTest::newRow("claim limit within three signs of life")
+        << QStringList({"--watch", "/tmp", "--claim-limit", "10"}) << "--claim-limit";
+    QTest::newRow("report that is a pipe")
+        << QStringList({"--report", m_dir.filePath("pipe"), "x.html"}) << "not a regular file";
+    QTest::newRow("resume from a pipe")
+        << QStringList({"--resume", m_dir.filePath("pipe"), "x.html"}) << "not a regular file";
 }
 
 void TestQuillmoorPrint::badCommandLines()
@@ -451,14 +462,16 @@ void TestQuillmoorPrint::resumePrintsOnlyWhatIsLeft()
     QFile earlier(reportPath);
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     // The first entry printed, the second failed, the third never started;
-    // then a row cut short by a killed run.
-    earlier.write("{\"index\":1,\"entry\":\"" + pages.at(0).toUtf8() +
-                  "\",\"outcome\":\"printed\"}\n"
-                  "{\"index\":2,\"entry\":\"" +
-                  pages.at(1).toUtf8() +
-                  "\",\"outcome\":\"failed\"}\n"
-                  "{\"index\":3,\"entry\":\"" +
-                  pages.at(2).toUtf8() + "\",\"outcome\":\"not-started\"}\n{\"index\":3,\"ent");
+    // a note of the user's; then a row cut short by a killed run.
+    const QByteArray earlierText =
+        "{\"index\":1,\"entry\":\"" + pages.at(0).toUtf8() +
+        "\",\"outcome\":\"printed\"}\n"
+        "{\"index\":2,\"entry\":\"" +
+        pages.at(1).toUtf8() +
+        "\",\"outcome\":\"failed\"}\n"
+        "{\"index\":3,\"entry\":\"" +
+        pages.at(2).toUtf8() + "\",\"outcome\":\"not-started\"}\n# run by hand\n{\"index\":3,\"ent";
+    earlier.write(earlierText);
     earlier.close();
     const QString folder = m_dir.filePath("resumed-pdfs");
     const Result result =
@@ -467,11 +480,15 @@ void TestQuillmoorPrint::resumePrintsOnlyWhatIsLeft()
     QCOMPARE(result.status, 0);
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
              QStringList({"0002-r2.html.pdf", "0003-r3.html.pdf"}));
+    // A resume only adds: every earlier line stays as it was.
+    QFile after(reportPath);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QVERIFY(after.readAll().startsWith(earlierText + "\n"));
     const QList<QJsonObject> lines = report(reportPath);
-    QCOMPARE(lines.size(), 5);
-    QCOMPARE(lines.at(3).value("index").toInt(), 2);
-    QCOMPARE(lines.at(3).value("outcome").toString(), QStringLiteral("written"));
-    QCOMPARE(lines.at(4).value("index").toInt(), 3);
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.at(5).value("index").toInt(), 2);
+    QCOMPARE(lines.at(5).value("outcome").toString(), QStringLiteral("written"));
+    QCOMPARE(lines.at(6).value("index").toInt(), 3);
     QVERIFY2(result.errors.contains("1 printed before"), qPrintable(result.errors));
 
     // Everything is printed now: a second resume prints nothing.
@@ -479,7 +496,7 @@ void TestQuillmoorPrint::resumePrintsOnlyWhatIsLeft()
         runPrint(QStringList({"--pdf-dir", folder, "-q", "--resume", reportPath}) + pages,
                  m_dir.filePath("no-scheduler.sock").toLocal8Bit());
     QCOMPARE(again.status, 0);
-    QCOMPARE(report(reportPath).size(), 5);
+    QCOMPARE(report(reportPath).size(), 7);
 }
 
 void TestQuillmoorPrint::rootNeedsNoVariable()
