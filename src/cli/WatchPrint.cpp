@@ -108,10 +108,13 @@ QString WatchPrint::writePdf(const PrintSession::EntryResult &result)
     // Named after the file, never over an earlier PDF: watchers and runs
     // that went before may have written one of the same name.
     const QByteArray name = QFile::encodeName(QFileInfo(result.entryText).fileName()) + ".pdf";
+    // Room for the ".XXXXXX" of the file the PDF is written to first.
+    const qsizetype limit = FileMoves::NameLimit - 7;
     const QDir folder(m_options.pdfDir);
     for (int number = 1; number < 10000; ++number) {
-        const QString path = folder.filePath(QFile::decodeName(
-            number == 1 ? FileMoves::fittedName(name) : FileMoves::numberedName(name, number)));
+        const QString path = folder.filePath(
+            QFile::decodeName(number == 1 ? FileMoves::fittedName(name, limit)
+                                          : FileMoves::numberedName(name, number, limit)));
         QFile reserved(path);
         if (!reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (reserved.exists())
@@ -144,9 +147,8 @@ void WatchPrint::recordResult(const PrintSession::EntryResult &result)
     // A printer that is gone would fail every file: they wait for it instead.
     m_refused.append(result);
     if (m_refused.size() == 1)
-        m_session->checkPrinter(m_options.printer, [this](PrintSession::PrinterCheck check) {
-            printerChecked(check);
-        });
+        m_session->checkPrinter(
+            m_options.printer, [this](PrintSession::PrinterCheck check) { printerChecked(check); });
 }
 
 void WatchPrint::printerChecked(PrintSession::PrinterCheck check)
@@ -162,8 +164,8 @@ void WatchPrint::printerChecked(PrintSession::PrinterCheck check)
             m_folder.handBack(result.entryText);
         }
         if (m_status != NoPrinter)
-            say(printerProblem(check, m_options.printer) +
-                QStringLiteral("; the files stay in ") + m_folder.folder());
+            say(printerProblem(check, m_options.printer) + QStringLiteral("; the files stay in ") +
+                m_folder.folder());
         m_status = NoPrinter;
         if (!std::exchange(m_stopping, true)) {
             askForMore();

@@ -8,10 +8,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSet>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,8 +28,15 @@ class TestQuillmoorWatch : public QObject
 private slots:
     void init();
     void filesAtStartAndLaterPrintOnceAndMoveOn();
+    void slowlyWrittenFilePrintsWhole_data();
     void slowlyWrittenFilePrintsWhole();
     void failingFileGoesToFailed();
+    void watchedFilePrintsAsInItsFolder();
+    void oddNamesPrintAndTheReportNever();
+    void claimFolderGoneWhileWatching();
+    void plantedClaimsHandBackNothingElse_data();
+    void plantedClaimsHandBackNothingElse();
+    void printerGoneLeavesFilesInTheFolder();
     void twoWatchersPrintEachFileOnce();
     void claimsOfGoneWatchersAreTakenOver_data();
     void claimsOfGoneWatchersAreTakenOver();
@@ -135,16 +145,26 @@ void TestQuillmoorWatch::filesAtStartAndLaterPrintOnceAndMoveOn()
     QCOMPARE(QDir(pdfDir).entryList({"*.pdf"}).size(), 5);
 }
 
+void TestQuillmoorWatch::slowlyWrittenFilePrintsWhole_data()
+{
+    QTest::addColumn<int>("parts");
+    QTest::addColumn<int>("pauseMs");
+    QTest::newRow("written in short bursts") << 6 << 400;
+    QTest::newRow("a writer that stalls past the quiet time") << 2 << 3000;
+}
+
 void TestQuillmoorWatch::slowlyWrittenFilePrintsWhole()
 {
+    QFETCH(int, parts);
+    QFETCH(int, pauseMs);
     auto watcher = startWatcher(m_dir->filePath("pdf"));
     QFile file(QDir(m_folder).filePath("slow.html"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     // Written in parts, each a moment after the last, as a slow writer does.
-    for (int part = 1; part <= 6; ++part) {
+    for (int part = 1; part <= parts; ++part) {
         file.write("<p>PART" + QByteArray::number(part) + "</p>");
         file.flush();
-        QTest::qWait(400);
+        QTest::qWait(pauseMs);
     }
     file.write("<p>END</p>");
     file.close();
@@ -153,8 +173,9 @@ void TestQuillmoorWatch::slowlyWrittenFilePrintsWhole()
     QFile pdf(rows().first().value("pdf").toString());
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     const QString text = pdfText(pdf.readAll());
-    for (const char *part : {"PART1", "PART3", "PART6", "END"})
-        QVERIFY2(text.contains(part), qPrintable(text));
+    for (int part = 1; part <= parts; ++part)
+        QVERIFY2(text.contains("PART" + QString::number(part)), qPrintable(text));
+    QVERIFY2(text.contains("END"), qPrintable(text));
 }
 
 void TestQuillmoorWatch::failingFileGoesToFailed()
@@ -194,6 +215,155 @@ void TestQuillmoorWatch::twoWatchersPrintEachFileOnce()
     QCOMPARE(written.size(), files);
     QCOMPARE(QSet<QString>(written.cbegin(), written.cend()).size(), files);
     QCOMPARE(rows().size(), files);
+}
+
+void TestQuillmoorWatch::watchedFilePrintsAsInItsFolder()
+{
+    writeFile("style.css", "body::after { content: 'STYLEDMARK'; }");
+    writeFile("memo.html", "<link rel=stylesheet href='style.css'><p>MEMO</p>");
+    const QString pdfDir = m_dir->filePath("pdf");
+    auto watcher = startWatcher(pdfDir, {"--page-footer", "{url}"});
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 1, 30000);
+    QCOMPARE(stop(*watcher), 0);
+    const QJsonObject row = rows().first();
+    const QString placed = QDir(m_folder).filePath("memo.html");
+    QCOMPARE(row.value("entry").toString(), placed);
+    QCOMPARE(row.value("url").toString(), QUrl::fromLocalFile(placed).toString());
+    QCOMPARE(row.value("pdf").toString(), QDir(pdfDir).filePath("memo.html.pdf"));
+    QFile pdf(row.value("pdf").toString());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QString text = pdfText(pdf.readAll());
+    QVERIFY2(text.contains("STYLEDMARK"), qPrintable(text));
+    QVERIFY2(text.contains("hot/memo.html") && !text.contains("claimed"), qPrintable(text));
+}
+
+void TestQuillmoorWatch::oddNamesPrintAndTheReportNever()
+{
+    // A name that is not valid text, and one as long as the file system takes.
+    const QByteArray oddName = "caf\xe9.html";
+    const QByteArray longName = QByteArray(250, 'x') + ".html";
+    for (const QByteArray &name : {oddName, longName}) {
+        QFile file(QFile::decodeName(QFile::encodeName(m_folder) + '/' + name));
+        const int fd = ::open((QFile::encodeName(m_folder) + '/' + name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(::write(fd, "<p>ODDNAME</p>", 14) == 14);
+        ::close(fd);
+    }
+    // Twice as long: its PDF is named NAME.pdf, cut to fit, and a second
+    // file of that name later gets a name of its own.
+    auto watcher = startWatcher(m_dir->filePath("pdf"), {"--extension", "*"});
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 2, 30000);
+    // The report is in the folder now; one more file proves it was passed over.
+    writeFile(QString::fromLatin1(longName), "<p>AGAIN</p>");
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 3, 30000);
+    QCOMPARE(stop(*watcher), 0);
+    QVERIFY(QFile::exists(QDir(m_folder).filePath("report.jsonl")));
+    for (const QJsonObject &row : rows())
+        QCOMPARE(row.value("outcome").toString(), QStringLiteral("written"));
+    QDir printed(QDir(m_folder).filePath("printed"));
+    QVERIFY(::access((QFile::encodeName(printed.path()) + '/' + oddName).constData(), F_OK) == 0);
+    // The second long name is cut to make room for its number.
+    QCOMPARE(printed.entryList({"x*"}, QDir::Files, QDir::Name),
+             QStringList({QString(248, 'x') + "-2.html", QString::fromLatin1(longName)}));
+    QCOMPARE(QDir(m_dir->filePath("pdf")).entryList({"*.pdf"}).size(), 3);
+    // QTemporaryDir cannot remove a name that is not valid text.
+    ::unlink((QFile::encodeName(printed.path()) + '/' + oddName).constData());
+}
+
+void TestQuillmoorWatch::claimFolderGoneWhileWatching()
+{
+    auto watcher = startWatcher(m_dir->filePath("pdf"));
+    writeFile("first.html", "<p>FIRST</p>");
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 1, 30000);
+    QVERIFY(QDir(QDir(m_folder).filePath(".claimed")).removeRecursively());
+    writeFile("second.html", "<p>SECOND</p>");
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 2, 30000);
+    QCOMPARE(stop(*watcher), 0);
+    QCOMPARE(namesIn("printed"), QStringList({"first.html", "second.html"}));
+}
+
+void TestQuillmoorWatch::plantedClaimsHandBackNothingElse_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("a link as a gone watcher's folder") << "folder link";
+    QTest::newRow("a link as a gone watcher's claim") << "claim link";
+    QTest::newRow("other kinds of file in a gone watcher's folder") << "other kinds";
+    QTest::newRow("the claim of a live process of this machine, silent for long") << "alive";
+}
+
+void TestQuillmoorWatch::plantedClaimsHandBackNothingElse()
+{
+    QFETCH(QString, planted);
+    const QString host = QSysInfo::machineHostName();
+    const QString claims = QDir(m_folder).filePath(".claimed");
+    QVERIFY(QDir().mkpath(claims));
+    const QString privateFolder = m_dir->filePath("private");
+    QVERIFY(QDir().mkpath(privateFolder));
+    for (const char *name : {"secret.html", "notes.txt"}) {
+        QFile file(QDir(privateFolder).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<p>SECRET</p>");
+    }
+    QString stays; // a file that must still be where it was put
+    if (planted == "folder link") {
+        QVERIFY(QFile::link(privateFolder, claims + "/" + host + "-999999"));
+    } else if (planted == "claim link") {
+        QVERIFY(QFile::link(privateFolder + "/secret.html",
+                            QDir(m_folder).filePath(".claimed[" + host + "-999999]secret.html")));
+    } else if (planted == "other kinds") {
+        QVERIFY(QDir().mkpath(claims + "/" + host + "-999999"));
+        stays = claims + "/" + host + "-999999/notes.txt";
+        QVERIFY(QFile::copy(privateFolder + "/notes.txt", stays));
+    } else {
+        // This test's own process runs; its sign of life is an hour old.
+        const QString life = claims + "/" + host + "-" + QString::number(getpid());
+        QVERIFY(QDir().mkpath(life));
+        stays = QDir(m_folder).filePath(".claimed[" + host + "-" + QString::number(getpid()) +
+                                        "]kept.html");
+        QVERIFY(QFile::copy(privateFolder + "/secret.html", stays));
+        const utimbuf longAgo{time(nullptr) - 3600, time(nullptr) - 3600};
+        QCOMPARE(::utime(QFile::encodeName(life).constData(), &longAgo), 0);
+    }
+    writeFile("go.html", "<p>GO</p>");
+    auto watcher = startWatcher(m_dir->filePath("pdf"), {"--claim-limit", "30"});
+    QTRY_COMPARE_WITH_TIMEOUT(namesIn("printed"), QStringList({"go.html"}), 30000);
+    QCOMPARE(stop(*watcher), 0);
+    QCOMPARE(QDir(privateFolder).entryList(QDir::Files, QDir::Name),
+             QStringList({"notes.txt", "secret.html"}));
+    QCOMPARE(rows().size(), 1);
+    QCOMPARE(namesIn(".", "*"), QStringList({"report.jsonl"}));
+    if (!stays.isEmpty())
+        QVERIFY2(QFile::exists(stays), qPrintable(stays));
+}
+
+void TestQuillmoorWatch::printerGoneLeavesFilesInTheFolder()
+{
+    if (geteuid() != 0)
+        QSKIP("a scheduler of the test's own needs root");
+    PrivateScheduler scheduler;
+    QVERIFY2(scheduler.start(), "cupsd did not start");
+    const QString queue = QStringLiteral("quillmoor-going");
+    const QString captures = m_dir->filePath("going");
+    QVERIFY(scheduler.addQueue(queue, captures));
+    writeFile("before.html", "<p>BEFORE</p>");
+    QProcess watcher;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("CUPS_SERVER", scheduler.address());
+    watcher.setProcessEnvironment(environment);
+    watcher.start(QStringLiteral(QUILLMOOR_PRINT_PROGRAM),
+                  {"--watch", m_folder, "-d", queue, "-q"});
+    QTRY_COMPARE_WITH_TIMEOUT(namesIn("printed"), QStringList({"before.html"}), 30000);
+    QVERIFY(CaptureQueues::administer("lpadmin", {"-h", scheduler.address(), "-x", queue}));
+    writeFile("after.html", "<p>AFTER</p>");
+    QVERIFY(watcher.waitForFinished(60000));
+    QCOMPARE(watcher.exitCode(), 3);
+    const QString said = QString::fromLocal8Bit(watcher.readAllStandardError());
+    QVERIFY2(said.contains("the files stay in " + m_folder), qPrintable(said));
+    QCOMPARE(namesIn("."), QStringList({"after.html"}));
+    QCOMPARE(namesIn("failed"), QStringList());
+    QCOMPARE(rows().size(), 1);
 }
 
 void TestQuillmoorWatch::claimsOfGoneWatchersAreTakenOver_data()

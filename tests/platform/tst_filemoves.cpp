@@ -14,6 +14,8 @@ private slots:
     void moveNeverReplaces_data();
     void moveNeverReplaces();
     void intoFolderFindsAFreeName();
+    void namesFitTheLimit_data();
+    void namesFitTheLimit();
 
 private:
     QString write(const QString &name, const QByteArray &content);
@@ -87,6 +89,35 @@ void TestFileMoves::intoFolderFindsAFreeName()
     QCOMPARE(read("done/report-3.html"), QByteArray("THIRD"));
     QVERIFY(FileMoves::moveIntoFolder(third, m_dir->filePath("done"), &problem).isEmpty());
     QVERIFY(!problem.isEmpty());
+}
+
+void TestFileMoves::namesFitTheLimit_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QByteArray>("fitted");
+    QTest::newRow("short") << QByteArray("memo.html") << 1 << QByteArray("memo.html");
+    QTest::newRow("short, numbered") << QByteArray("memo.html") << 3 << QByteArray("memo-3.html");
+    QTest::newRow("long: the middle goes, the extension stays")
+        << QByteArray("a" + QByteArray(20, 'b') + "c.html") << 1 << QByteArray("abbbbbbbbbbc.html");
+    QTest::newRow("long, numbered: the end makes room")
+        << QByteArray(20, 'x') + ".html" << 12 << QByteArray(9, 'x') + "-12.html";
+    // "é" is two bytes: never cut between them.
+    QTest::newRow("never inside a character")
+        << QByteArray("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9x.html") << 1
+        << QByteArray("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9x.html");
+}
+
+void TestFileMoves::namesFitTheLimit()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, number);
+    QFETCH(QByteArray, fitted);
+    const qsizetype limit = 17;
+    const QByteArray made = number == 1 ? FileMoves::fittedName(name, limit)
+                                        : FileMoves::numberedName(name, number, limit);
+    QCOMPARE(made, fitted);
+    QVERIFY(made.size() <= limit);
 }
 
 QTEST_GUILESS_MAIN(TestFileMoves)
