@@ -257,7 +257,7 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
                        waitFor,    delay,      cookie,    header,  user,          style,
                        noScripts,  pageList,   title,     scale,   noBackgrounds, headerFooter,
                        pageHeader, pageFooter, pdfDir,    report,  resume,        quiet,
-                       watch,      claimLimit, server,    jobUser,       settleFiles});
+                       watch,      claimLimit, server,    jobUser, settleFiles});
     // -h is lp's print server: help is --help alone (and -?).
     const QCommandLineOption help({"?", "help"}, "Displays help on commandline options.");
     parser.addOption(help);
@@ -371,7 +371,8 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
             headerValue.contains('\n') || headerValue.contains('\0'))
             return usageError(QStringLiteral("invalid --http-header value (NAME: VALUE, the name "
                                              "a token, no line breaks): ") +
-                              QString(value).replace(QLatin1Char('\r'), QLatin1String("\\r"))
+                              QString(value)
+                                  .replace(QLatin1Char('\r'), QLatin1String("\\r"))
                                   .replace(QLatin1Char('\n'), QLatin1String("\\n")));
         access.headers.append({name, headerValue});
     }
@@ -447,9 +448,9 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         options.claimLimitSeconds = parser.value(claimLimit).toInt(&ok);
         const int shortest = int(HotFolder::ShortestClaimLimit.count());
         if (!ok || options.claimLimitSeconds < shortest)
-            return usageError(
-                QStringLiteral("invalid --claim-limit value (%1 seconds at least): ").arg(shortest) +
-                parser.value(claimLimit));
+            return usageError(QStringLiteral("invalid --claim-limit value (%1 seconds at least): ")
+                                  .arg(shortest) +
+                              parser.value(claimLimit));
         options.settleFilesMilliseconds = milliseconds(parser.value(settleFiles));
         if (options.settleFilesMilliseconds < 0)
             return usageError(QStringLiteral("invalid --settle-files value: ") +

@@ -60,8 +60,7 @@ QByteArray cutAt(const QByteArray &text, qsizetype bytes)
 Outcome moveWithoutReplacing(int fromFolder, const QByteArray &from, int toFolder,
                              const QByteArray &to)
 {
-    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) ==
-        0)
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) == 0)
         return {Result::Moved, QString()};
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return failure(errno);
@@ -79,8 +78,7 @@ Outcome moveWithoutReplacing(int fromFolder, const QByteArray &from, int toFolde
 
 Outcome moveWithoutReplacing(const QString &from, const QString &to)
 {
-    return moveWithoutReplacing(AT_FDCWD, QFile::encodeName(from), AT_FDCWD,
-                                QFile::encodeName(to));
+    return moveWithoutReplacing(AT_FDCWD, QFile::encodeName(from), AT_FDCWD, QFile::encodeName(to));
 }
 
 QByteArray fittedName(const QByteArray &name, qsizetype limit)
@@ -130,14 +128,14 @@ QByteArray moveIntoFolder(int fromFolder, const QByteArray &from, int toFolder,
 QString moveIntoFolder(const QString &from, const QString &folder, QString *problem)
 {
     const QByteArray source = QFile::encodeName(from);
-    const int target = ::open(QFile::encodeName(folder).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int target =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (target < 0) {
         *problem = QString::fromLocal8Bit(std::strerror(errno));
         return QString();
     }
-    const QByteArray moved = moveIntoFolder(AT_FDCWD, source, target,
-                                            source.mid(source.lastIndexOf('/') + 1), problem);
+    const QByteArray moved =
+        moveIntoFolder(AT_FDCWD, source, target, source.mid(source.lastIndexOf('/') + 1), problem);
     ::close(target);
     return moved.isEmpty() ? QString() : QDir(folder).filePath(QFile::decodeName(moved));
 }

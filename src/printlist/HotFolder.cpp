@@ -46,8 +46,7 @@ private:
 // A folder inside an open one, never through a link.
 int openFolderIn(int parent, const QByteArray &name)
 {
-    return ::openat(parent, name.constData(),
-                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 // The names in an open folder (without "." and "..").
@@ -117,8 +116,8 @@ HotFolder::HotFolder(const QString &folder, const QStringList &extensions, QObje
     for (const QString &extension : extensions)
         m_patterns.append(QStringLiteral("*.") + extension);
     m_claimPrefix = ClaimMark + QFile::encodeName(claimName()) + ']';
-    m_lifeFolder = QDir(m_folder).filePath(QFile::decodeName(ClaimsFolder) + QLatin1Char('/') +
-                                           claimName());
+    m_lifeFolder =
+        QDir(m_folder).filePath(QFile::decodeName(ClaimsFolder) + QLatin1Char('/') + claimName());
     m_poll.setInterval(Poll);
     connect(&m_poll, &QTimer::timeout, this, &HotFolder::look);
     m_heartbeat.setInterval(Heartbeat);
@@ -151,7 +150,8 @@ QString HotFolder::start()
     const QDir folder(m_folder);
     if (!folder.exists())
         return QStringLiteral("no such folder: ") + m_folder;
-    for (const QString &made : {QStringLiteral("printed"), QStringLiteral("failed"), m_lifeFolder}) {
+    for (const QString &made :
+         {QStringLiteral("printed"), QStringLiteral("failed"), m_lifeFolder}) {
         if (!folder.mkpath(made))
             return QStringLiteral("cannot make %1 in %2").arg(made, m_folder);
     }
@@ -191,10 +191,10 @@ QString HotFolder::finish(const QString &placedPath, bool printed, QString *prob
     const Claim claim = m_claims.take(placedPath);
     const QString targetName = printed ? QStringLiteral("printed") : QStringLiteral("failed");
     QDir(m_folder).mkpath(targetName);
-    const Descriptor folder(::open(QFile::encodeName(m_folder).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const Descriptor target(folder.isOpen() ? openFolderIn(folder.fd(), QFile::encodeName(targetName))
-                                            : -1);
+    const Descriptor folder(
+        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor target(
+        folder.isOpen() ? openFolderIn(folder.fd(), QFile::encodeName(targetName)) : -1);
     if (!target.isOpen()) {
         *problem = QString::fromLocal8Bit(std::strerror(errno));
         return QString();
@@ -215,8 +215,8 @@ void HotFolder::handBack(const QString &placedPath)
     const Claim claim = m_claims.take(placedPath);
     if (claim.name.isEmpty())
         return;
-    const Descriptor folder(::open(QFile::encodeName(m_folder).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder(
+        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     QString problem;
     if (folder.isOpen() &&
         !FileMoves::moveIntoFolder(folder.fd(), claim.name, folder.fd(), claim.placed, &problem)
@@ -243,12 +243,12 @@ bool HotFolder::matches(const QByteArray &name) const
 
 void HotFolder::look()
 {
-    const Descriptor folder(::open(QFile::encodeName(m_folder).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder(
+        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen()) {
-        sayOnce(QStringLiteral("folder"), QStringLiteral("cannot read %1: %2")
-                                               .arg(m_folder, QString::fromLocal8Bit(
-                                                                  std::strerror(errno))));
+        sayOnce(QStringLiteral("folder"),
+                QStringLiteral("cannot read %1: %2")
+                    .arg(m_folder, QString::fromLocal8Bit(std::strerror(errno))));
         return;
     }
     m_said.remove(QStringLiteral("folder"));
@@ -263,8 +263,8 @@ void HotFolder::look()
         present.insert(name);
         Seen &seen = m_seen[name];
         const qint64 changed = nanoseconds(info.st_mtim);
-        const bool same = seen.since.isValid() && seen.size == qint64(info.st_size) &&
-                          seen.changed == changed;
+        const bool same =
+            seen.since.isValid() && seen.size == qint64(info.st_size) && seen.changed == changed;
         seen.closed = same;
         if (!same) {
             seen.size = qint64(info.st_size);
@@ -296,8 +296,8 @@ void HotFolder::claimReady()
         bytesOf[name].append(seen.key());
     }
     FolderScan::sortNames(names);
-    const Descriptor folder(::open(QFile::encodeName(m_folder).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder(
+        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen())
         return;
     QStringList taken;
@@ -354,8 +354,8 @@ void HotFolder::signOfLife()
 
 void HotFolder::handBackAbandoned()
 {
-    const Descriptor folder(::open(QFile::encodeName(m_folder).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder(
+        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen())
         return;
     const QByteArray own = QFile::encodeName(claimName());
@@ -376,8 +376,7 @@ void HotFolder::handBackAbandoned()
             continue;
         QString problem;
         // Another watcher may hand the same file back first.
-        if (FileMoves::moveIntoFolder(folder.fd(), name, folder.fd(), placed, &problem)
-                .isEmpty() &&
+        if (FileMoves::moveIntoFolder(folder.fd(), name, folder.fd(), placed, &problem).isEmpty() &&
             isRegularFile(folder.fd(), name, &info))
             sayOnce(QStringLiteral("hand back ") + QFile::decodeName(name),
                     QStringLiteral("cannot hand back %1: %2")
@@ -391,7 +390,8 @@ void HotFolder::handBackAbandoned()
             continue;
         struct stat info = {};
         if (::fstatat(claims.fd(), owner.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISDIR(info.st_mode) || !abandoned(QFile::decodeName(owner), nanoseconds(info.st_mtim)))
+            !S_ISDIR(info.st_mode) ||
+            !abandoned(QFile::decodeName(owner), nanoseconds(info.st_mtim)))
             continue;
         handBackOldClaimFolder(folder.fd(), owner);
         ::unlinkat(claims.fd(), owner.constData(), AT_REMOVEDIR);
@@ -410,8 +410,8 @@ bool HotFolder::abandoned(const QString &owner, qint64 lastSign) const
         return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
     }
     // Another machine's watcher: its folder is its sign of life.
-    const QByteArray life = QFile::encodeName(QDir(m_folder).filePath(
-        QFile::decodeName(ClaimsFolder) + QLatin1Char('/') + owner));
+    const QByteArray life = QFile::encodeName(
+        QDir(m_folder).filePath(QFile::decodeName(ClaimsFolder) + QLatin1Char('/') + owner));
     struct stat info = {};
     if (::lstat(life.constData(), &info) == 0 && S_ISDIR(info.st_mode))
         lastSign = std::max(lastSign, nanoseconds(info.st_mtim));
