@@ -168,10 +168,7 @@ HiddenWebPage &DocumentPage::page()
                 [this](const QUrl &asking, QAuthenticator *authenticator) {
                     // The password goes to the entries' own sites, never to
                     // another server a page names.
-                    const bool ownSite = std::any_of(
-                        m_access.sites.cbegin(), m_access.sites.cend(), [&](const QUrl &site) {
-                            return site.host().compare(asking.host(), Qt::CaseInsensitive) == 0;
-                        });
+                    const bool ownSite = m_access.isOwnSite(asking);
                     if (!m_access.user.isEmpty() && ownSite && !m_loginGiven) {
                         m_loginGiven = true;
                         authenticator->setUser(m_access.user);
@@ -181,9 +178,8 @@ HiddenWebPage &DocumentPage::page()
                     *authenticator = QAuthenticator();
                     // Only the document's own server refusing it fails the
                     // entry; a frame of another site just stays empty.
-                    const QString documentHost = m_page->requestedUrl().host();
-                    if (asking.host().compare(documentHost, Qt::CaseInsensitive) == 0 ||
-                        asking.host().compare(m_page->url().host(), Qt::CaseInsensitive) == 0)
+                    if (PageAccess::sameOrigin(asking, m_page->requestedUrl()) ||
+                        PageAccess::sameOrigin(asking, m_page->url()))
                         m_loginAsked = true;
                 });
         // A renderer that died (out of memory on a huge page) answers nothing

@@ -63,12 +63,9 @@ void DocumentPrinter::setPageAccess(const PageAccess &access)
 {
     releasePage();
     m_access = access;
-    QSet<QString> hosts;
-    for (const QUrl &site : access.sites)
-        hosts.insert(site.host().toLower());
     std::unique_ptr<RequestHeaders> headers;
     if (!access.headers.isEmpty())
-        headers = std::make_unique<RequestHeaders>(access.headers, hosts);
+        headers = std::make_unique<RequestHeaders>(access);
     m_profile->setUrlRequestInterceptor(headers.get());
     m_requestHeaders = std::move(headers);
     QWebEngineCookieStore *cookies = m_profile->cookieStore();
@@ -77,8 +74,12 @@ void DocumentPrinter::setPageAccess(const PageAccess &access)
             cookies->setCookie(cookie);
             continue;
         }
-        for (const QUrl &site : access.sites)
-            cookies->setCookie(cookie, site);
+        for (const QUrl &site : access.sites) {
+            // An https entry's cookie never goes over plain http.
+            QNetworkCookie forSite = cookie;
+            forSite.setSecure(cookie.isSecure() || site.scheme() == QLatin1String("https"));
+            cookies->setCookie(forSite, site);
+        }
     }
     for (const auto &page : m_pages)
         page->setAccess(access);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <utility>
 
 // What the reader brings to the pages besides their addresses: a login
@@ -14,7 +15,8 @@
 struct PageAccess
 {
     // The entries' own sites (scheme, host and port): cookies without a
-    // domain are set for them, and the headers go to their hosts only.
+    // domain are set for their hosts, and the headers and the login go to
+    // these origins only.
     QList<QUrl> sites;
     QList<QNetworkCookie> cookies;
     QList<std::pair<QByteArray, QByteArray>> headers;
@@ -24,6 +26,27 @@ struct PageAccess
     // CSS added to every page after its own.
     QString styleSheet;
     bool scripts = true;
+
+    // Whether the address is of one of the entries' own origins: the same
+    // scheme, host and port, so an https entry's secrets never go over http
+    // nor to another server of the same host.
+    bool isOwnSite(const QUrl &url) const
+    {
+        return std::any_of(sites.cbegin(), sites.cend(),
+                           [&](const QUrl &site) { return sameOrigin(site, url); });
+    }
+
+    static bool sameOrigin(const QUrl &one, const QUrl &other)
+    {
+        const auto port = [](const QUrl &url) {
+            return url.port(url.scheme() == QLatin1String("https")  ? 443
+                            : url.scheme() == QLatin1String("http") ? 80
+                                                                    : -1);
+        };
+        return one.scheme() == other.scheme() &&
+               one.host().compare(other.host(), Qt::CaseInsensitive) == 0 &&
+               port(one) == port(other);
+    }
 
     // The sites of the entries that are web addresses.
     static QList<QUrl> sitesOf(const QStringList &entries)

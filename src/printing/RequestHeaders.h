@@ -1,23 +1,23 @@
 #pragma once
 
+#include "printing/PageAccess.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QSet>
 #include <QWebEngineUrlRequestInterceptor>
 #include <utility>
 
-// Adds the reader's headers to every request to one of the given hosts,
-// and to no other, so a login header does not leak to third parties.
+// Adds the reader's headers to every request to one of the entries' own
+// origins, and to no other, so a login header does not leak to third
+// parties, to other servers of the same host or over plain http.
 class RequestHeaders : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
 public:
-    RequestHeaders(const QList<std::pair<QByteArray, QByteArray>> &headers,
-                   const QSet<QString> &hosts, QObject *parent = nullptr);
+    RequestHeaders(const PageAccess &access, QObject *parent = nullptr);
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
 private:
-    QList<std::pair<QByteArray, QByteArray>> m_headers;
-    QSet<QString> m_hosts;
+    PageAccess m_access;
 };

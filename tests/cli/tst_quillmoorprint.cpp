@@ -52,9 +52,11 @@ private slots:
     void pdfFilesAskNoPrintService();
     void pagesPrintWhatTheirScriptsShow_data();
     void pagesPrintWhatTheirScriptsShow();
+    void cookiesAndHeadersReachTheEntriesOwnHosts_data() { addForeignFrameRows(); }
     void cookiesAndHeadersReachTheEntriesOwnHosts();
     void httpLogin_data();
     void httpLogin();
+    void loginGoesToTheEntriesSitesOnly_data() { addForeignFrameRows(); }
     void loginGoesToTheEntriesSitesOnly();
     void readersStyleAndScriptsOff();
     void pageSetupAsAsked_data();
@@ -86,6 +88,7 @@ private:
     QByteArray capturedFile(const QString &queue, const QString &name) const;
     QList<QJsonObject> report(const QString &path) const;
     QString writePage(const QString &name, const QString &marker);
+    static void addForeignFrameRows();
 
     QTemporaryDir m_dir;
     QString m_queueA;
@@ -825,21 +828,34 @@ static QByteArray headerOf(const QByteArray &head, const QByteArray &name)
 
 // Serves a page at path that shows a frame from the other server, named by
 // another host: "localhost", not the entry's "127.0.0.1".
+// The frame is on another host, or on another port of the same host.
 static void routePageWithForeignFrame(TestWebServer &server, const QByteArray &path,
-                                      TestWebServer &other, const QByteArray &login = {})
+                                      TestWebServer &other, bool sameHost,
+                                      const QByteArray &login = {})
 {
     TestWebServer::Reply frame = TestWebServer::page("<p>FRAME</p>");
     frame.login = login;
     other.route("/frame.html", frame);
-    const QByteArray source = other.url("/frame.html").replace("127.0.0.1", "localhost").toUtf8();
+    QString frameUrl = other.url("/frame.html");
+    if (!sameHost)
+        frameUrl.replace("127.0.0.1", "localhost");
+    const QByteArray source = frameUrl.toUtf8();
     server.route(path, TestWebServer::page("<h1>PAGE</h1><iframe src='" + source + "'></iframe>"));
+}
+
+void TestQuillmoorPrint::addForeignFrameRows()
+{
+    QTest::addColumn<bool>("sameHost");
+    QTest::newRow("another host") << false;
+    QTest::newRow("another port of the same host") << true;
 }
 
 void TestQuillmoorPrint::cookiesAndHeadersReachTheEntriesOwnHosts()
 {
+    QFETCH(bool, sameHost);
     TestWebServer other;
     TestWebServer server;
-    routePageWithForeignFrame(server, "/private.html", other);
+    routePageWithForeignFrame(server, "/private.html", other, sameHost);
     QTemporaryDir folder;
     const Result result = runPrint({"--pdf-dir", folder.path(), "-q", "--settle", "0", "--cookie",
                                     "session=abc123", "--cookie", "theme=dark; domain=127.0.0.1",
@@ -898,9 +914,10 @@ void TestQuillmoorPrint::httpLogin()
 
 void TestQuillmoorPrint::loginGoesToTheEntriesSitesOnly()
 {
+    QFETCH(bool, sameHost);
     TestWebServer other;
     TestWebServer server;
-    routePageWithForeignFrame(server, "/public.html", other, "reader:s3cret");
+    routePageWithForeignFrame(server, "/public.html", other, sameHost, "reader:s3cret");
     QTemporaryDir folder;
     qputenv("QUILLMOOR_PASSWORD", "s3cret");
     const Result result =
