@@ -3,6 +3,7 @@
 #include "cli/EngineSetup.h"
 #include "cli/StopSignals.h"
 #include "core/AppError.h"
+#include "core/ShownText.h"
 #include "platform/CupsPrinters.h"
 #include "printing/DocumentPrinter.h"
 
@@ -290,10 +291,11 @@ QString BatchPrint::writePdf(int position, const QString &entry, const QByteArra
     return path;
 }
 
-void BatchPrint::showProgress(const QString &entry, const QString &outcome)
+void BatchPrint::showProgress(const QString &entryText, const QString &outcome)
 {
     if (m_options.quiet)
         return;
+    const QString entry = ShownText::forTerminal(entryText);
     const int total = int(m_todo.size());
     if (!m_terminal) {
         std::fprintf(stderr, "%d/%d %s: %s\n", m_finished, total, qPrintable(outcome),
@@ -331,5 +333,5 @@ void BatchPrint::showSummary()
 
 void BatchPrint::say(const QString &text) const
 {
-    std::fprintf(stderr, "quillmoor-print: %s\n", qPrintable(text));
+    std::fprintf(stderr, "quillmoor-print: %s\n", qPrintable(ShownText::forTerminal(text)));
 }

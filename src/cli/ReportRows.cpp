@@ -1,5 +1,6 @@
 #include "cli/ReportRows.h"
 
+#include "core/ShownText.h"
 #include "platform/Printers.h"
 #include "printing/DocumentPrinter.h"
 
@@ -12,8 +13,9 @@ QJsonObject ReportRows::rowFor(int position, const QString &entryText, const QSt
 {
     QJsonObject row;
     row.insert(QLatin1String("index"), position);
-    row.insert(QLatin1String("entry"), entryText);
-    row.insert(QLatin1String("url"), DocumentPrinter::urlForEntry(entryText).toString());
+    row.insert(QLatin1String("entry"), ShownText::withoutPassword(entryText));
+    row.insert(QLatin1String("url"),
+               DocumentPrinter::urlForEntry(entryText).toString(QUrl::RemovePassword));
     row.insert(QLatin1String("outcome"), outcome);
     return row;
 }
@@ -50,7 +52,8 @@ QJsonObject ReportRows::resultRow(const PrintSession::EntryResult &result,
     const DocumentOutcome &outcome = result.outcome;
     QJsonObject report = rowFor(result.position, result.entryText, QString());
     report.insert(QLatin1String("url"),
-                  (outcome.shownUrl.isEmpty() ? outcome.url : outcome.shownUrl).toString());
+                  (outcome.shownUrl.isEmpty() ? outcome.url : outcome.shownUrl)
+                      .toString(QUrl::RemovePassword));
     QString verdict = m_printing ? QStringLiteral("printed") : QStringLiteral("written");
     QString reason = outcome.loadReason.isEmpty() ? outcome.waitProblem : outcome.loadReason;
     if (result.skipped) {

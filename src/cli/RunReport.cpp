@@ -1,5 +1,7 @@
 #include "cli/RunReport.h"
 
+#include "core/ShownText.h"
+
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -68,7 +70,8 @@ QString RunReport::openForAdding(const QString &path)
 
 bool RunReport::shownDone(int position, const QString &entry) const
 {
-    return m_done.contains({position, entry});
+    // The report shows entries without their passwords.
+    return m_done.contains({position, ShownText::withoutPassword(entry)});
 }
 
 bool RunReport::append(const QJsonObject &row)

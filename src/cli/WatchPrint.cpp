@@ -2,6 +2,7 @@
 
 #include "cli/EngineSetup.h"
 #include "cli/StopSignals.h"
+#include "core/ShownText.h"
 #include "platform/CupsPrinters.h"
 #include "platform/FileMoves.h"
 #include "printing/DocumentPrinter.h"
@@ -229,5 +230,5 @@ void WatchPrint::end()
 
 void WatchPrint::say(const QString &text) const
 {
-    std::fprintf(stderr, "quillmoor-print: %s\n", qPrintable(text));
+    std::fprintf(stderr, "quillmoor-print: %s\n", qPrintable(ShownText::forTerminal(text)));
 }

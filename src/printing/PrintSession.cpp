@@ -1,5 +1,7 @@
 #include "printing/PrintSession.h"
 
+#include "core/ShownText.h"
+
 #include "platform/Printers.h"
 #include "printing/DocumentPrinter.h"
 
@@ -152,7 +154,8 @@ void PrintSession::documentRendered(const DocumentPrinter::RenderedDocument &doc
     // The job goes to the print service off this thread; the run goes on
     // with its answer.
     const QByteArray pdf = result.pdf;
-    const QString title = m_run.jobTitle.isEmpty() ? result.entryText : m_run.jobTitle;
+    const QString title =
+        m_run.jobTitle.isEmpty() ? ShownText::withoutPassword(result.entryText) : m_run.jobTitle;
     m_printers.submitPdf(pdf, title, this,
                          [this, result = std::move(result),
                           generation = m_generation](int jobId, const QString &problem) mutable {

@@ -1,6 +1,7 @@
 #include "printlist/PrintListModel.h"
 
 #include "core/AppError.h"
+#include "core/ShownText.h"
 
 PrintListModel::PrintListModel(QObject *parent) : QAbstractListModel(parent), m_selection(this) {}
 
@@ -19,7 +20,7 @@ QVariant PrintListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_texts.size())
         return QVariant();
     if (role == Qt::DisplayRole)
-        return m_texts.at(index.row());
+        return ShownText::withoutPassword(m_texts.at(index.row()));
     const QString problem = m_problems.value(index.row());
     if (problem.isEmpty())
         return QVariant();

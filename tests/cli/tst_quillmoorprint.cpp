@@ -45,6 +45,7 @@ private slots:
     void resumePrintsOnlyWhatIsLeft();
     void rootNeedsNoVariable();
     void reportTellsWhatHappened();
+    void passwordInAnAddressIsNeverShown();
     void folderScanHidesNothing();
     void entriesThatNameNothingPrintNothing();
     void instanceOptionsApply();
@@ -557,6 +558,32 @@ void TestQuillmoorPrint::reportTellsWhatHappened()
     QCOMPARE(lines.at(3).value("reason").toString(), QStringLiteral("tls"));
     // The engine's own log lines stay out of the way.
     QVERIFY2(!result.errors.contains("ERROR:"), qPrintable(result.errors));
+}
+
+void TestQuillmoorPrint::passwordInAnAddressIsNeverShown()
+{
+    TestWebServer server;
+    TestWebServer::Reply page = TestWebServer::page("<h1>BEHINDLOGIN</h1>");
+    page.login = "bob:hunter2";
+    server.route("/memo.html", page);
+    const QString entry = server.url("/memo.html").replace("http://", "http://bob:hunter2@");
+    const QString reportPath = m_dir.filePath("secret.jsonl");
+    const int before = int(captured(m_queueA).size());
+    const Result result =
+        runPrint({"-d", m_queueA, "--report", reportPath, "--page-footer", "{url}", entry});
+    QCOMPARE(result.status, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(captured(m_queueA).size(), before + 1, 30000);
+    const QString job = captured(m_queueA).last();
+    const QByteArray title = capturedFile(m_queueA, QString(job).replace(".pdf", ".title"));
+    QCOMPARE(title, server.url("/memo.html").replace("http://", "http://bob@").toUtf8());
+    QFile reportFile(reportPath);
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QByteArray reported = reportFile.readAll();
+    QVERIFY2(reported.contains("\"outcome\":\"printed\"") && reported.contains("bob@"), reported);
+    QVERIFY2(!reported.contains("hunter2"), reported);
+    QVERIFY2(!result.errors.contains("hunter2"), qPrintable(result.errors));
+    const QString pdf = pdfText(capturedFile(m_queueA, job));
+    QVERIFY2(pdf.contains("BEHINDLOGIN") && !pdf.contains("hunter2"), qPrintable(pdf));
 }
 
 void TestQuillmoorPrint::folderOfSeveralExtensions()
