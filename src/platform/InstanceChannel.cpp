@@ -20,6 +20,16 @@ namespace {
 
 constexpr int AnswerLimitMs = 1000;
 
+// A real folder (not a link) of this user that no one else may enter.
+bool isPrivateFolder(const QString &path)
+{
+    struct stat status
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == getuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 // Whether the other end of a connected local socket runs as this user.
 bool peerIsThisUser(int descriptor)
 {
@@ -96,10 +106,18 @@ InstanceChannel::~InstanceChannel() = default;
 
 QString InstanceChannel::socketPath()
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("quillmoor-%1.socket").arg(getuid()));
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateFolder(runtime))
+        return QDir(runtime).filePath(QStringLiteral("quillmoor-%1.socket").arg(getuid()));
+    // In the shared temporary folder another user could take the name
+    // first: the socket goes into a folder of this user's that only they
+    // may enter, or nowhere.
+    const QString folder =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("quillmoor-%1").arg(getuid()));
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    if (!isPrivateFolder(folder))
+        return QString();
+    return QDir(folder).filePath(QStringLiteral("instance.socket"));
 }
 
 QStringList InstanceChannel::absoluteEntries(const QStringList &entries)
@@ -116,7 +134,10 @@ QStringList InstanceChannel::absoluteEntries(const QStringList &entries)
 
 bool InstanceChannel::handOver(const QStringList &entries)
 {
-    const int descriptor = connectTo(socketPath());
+    const QString path = socketPath();
+    if (path.isEmpty())
+        return false;
+    const int descriptor = connectTo(path);
     if (descriptor < 0)
         return false;
     const QByteArray message = QJsonDocument(QJsonArray::fromStringList(absoluteEntries(entries)))
@@ -133,6 +154,8 @@ bool InstanceChannel::listen()
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::takeConnection);
     const QString path = socketPath();
+    if (path.isEmpty())
+        return false;
     if (m_server->listen(path))
         return true;
     // Left by a window that ended without removing it: nobody answers there.
@@ -154,21 +177,23 @@ void InstanceChannel::takeConnection()
             socket->deleteLater();
             continue;
         }
+        // Each line is one start's entries, answered as it comes; the
+        // other end closes the connection.
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
-                return;
-            const QJsonDocument message = QJsonDocument::fromJson(socket->readLine());
-            if (!message.isArray()) {
-                socket->abort();
-                socket->deleteLater();
-                return;
+            while (socket->canReadLine()) {
+                const QJsonDocument message = QJsonDocument::fromJson(socket->readLine());
+                if (!message.isArray()) {
+                    socket->abort();
+                    socket->deleteLater();
+                    return;
+                }
+                QStringList entries;
+                for (const QJsonValue &entry : message.array())
+                    entries.append(entry.toString());
+                socket->write("ok\n");
+                socket->flush();
+                emit entriesArrived(entries);
             }
-            QStringList entries;
-            for (const QJsonValue &entry : message.array())
-                entries.append(entry.toString());
-            socket->write("ok\n");
-            socket->disconnectFromServer();
-            emit entriesArrived(entries);
         });
     }
 }

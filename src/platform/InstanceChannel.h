@@ -7,8 +7,8 @@ class QLocalServer;
 
 // Lets a second start of the program hand its files and addresses to the
 // window of the same user that already runs, instead of opening another.
-// The channel is a local socket only its user can reach, in the user's
-// runtime folder; both ends check that the other runs as that user.
+// The channel is a local socket only its user can reach, in a folder only
+// that user may enter; both ends check that the other runs as that user.
 class InstanceChannel : public QObject
 {
     Q_OBJECT
@@ -16,7 +16,9 @@ public:
     explicit InstanceChannel(QObject *parent = nullptr);
     ~InstanceChannel() override;
 
-    // The socket's path: in XDG_RUNTIME_DIR, else in the temporary folder.
+    // The socket's path: in XDG_RUNTIME_DIR, else in a folder of the
+    // temporary folder that only this user may enter (made here); empty
+    // when there is no such place.
     static QString socketPath();
 
     // Hands the entries to a running window and returns true once it took
