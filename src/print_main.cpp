@@ -1,5 +1,6 @@
 #include "cli/BatchPrint.h"
 #include "cli/PrintOptions.h"
+#include "cli/StopSignals.h"
 #include "cli/WatchPrint.h"
 #include "platform/CupsPrinters.h"
 #include "platform/WebEngineProcesses.h"
@@ -47,6 +48,7 @@ int run(int &argc, char *argv[], const QStringList &arguments, bool sandboxOff)
 
 int main(int argc, char *argv[])
 {
+    StopSignals::blockForProcess();
     // A program for scripts and timers: it needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -60,6 +62,7 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    WebEngineProcesses::startInSessionsOfTheirOwn();
     const bool sandboxOff = WebEngineProcesses::turnOffSandboxForRoot();
     WebEngineProcesses::adoptOrphans();
     const int status = run(argc, argv, arguments, sandboxOff);

@@ -2,57 +2,50 @@
 
 #include <QSocketNotifier>
 
-#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
 
-// The pipe the handler writes to: a signal handler reaches nothing else.
-int signalPipe[2] = {-1, -1};
-
-const int StopSignalNumbers[] = {SIGINT, SIGTERM, SIGHUP};
-
-void onStopSignal(int)
+sigset_t stopSignalSet()
 {
-    const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-    errno = saved;
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&set, number);
+    return set;
 }
 
 } // namespace
 
+void StopSignals::blockForProcess()
+{
+    const sigset_t set = stopSignalSet();
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
 StopSignals::StopSignals(QObject *parent) : QObject(parent)
 {
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    const sigset_t set = stopSignalSet();
+    // Blocked already in main; again here for callers that did not.
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    m_descriptor = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (m_descriptor < 0)
         return;
-    m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(m_descriptor, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-        char bytes[16];
-        ssize_t got = 0;
-        while ((got = ::read(signalPipe[0], bytes, sizeof bytes)) > 0) {
-            for (ssize_t i = 0; i < got; ++i)
-                emit received(++m_count);
-        }
+        signalfd_siginfo info = {};
+        while (::read(m_descriptor, &info, sizeof info) == ssize_t(sizeof info))
+            emit received(++m_count);
     });
-    struct sigaction action = {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int number : StopSignalNumbers)
-        ::sigaction(number, &action, nullptr);
 }
 
 StopSignals::~StopSignals()
 {
-    for (int number : StopSignalNumbers)
-        std::signal(number, SIG_DFL);
-    if (signalPipe[0] >= 0) {
-        delete m_notifier;
-        ::close(signalPipe[0]);
-        ::close(signalPipe[1]);
-        signalPipe[0] = signalPipe[1] = -1;
-    }
+    // The signals stay blocked: one that comes late is left pending rather
+    // than ending the program in the middle of its clean-up.
+    delete m_notifier;
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
 }

@@ -102,6 +102,22 @@ bool WebEngineProcesses::turnOffSandboxForRoot()
     return true;
 }
 
+void WebEngineProcesses::startInSessionsOfTheirOwn()
+{
+    // The engine starts its zygote (which forks the renderers) and its
+    // utility processes through the prefix; setsid puts each in a session
+    // of its own, out of the terminal's and the caller's process group.
+    static const char setsid[] = "/usr/bin/setsid";
+    if (::access(setsid, X_OK) != 0)
+        return;
+    QByteArray flags = qgetenv(FlagsVariable);
+    if (flags.contains("cmd-prefix"))
+        return;
+    for (const char *prefix : {"--zygote-cmd-prefix=", "--utility-cmd-prefix="})
+        flags += (flags.isEmpty() ? QByteArray() : QByteArray(" ")) + prefix + setsid;
+    qputenv(FlagsVariable, flags);
+}
+
 void WebEngineProcesses::silenceEngineLog()
 {
     QByteArray flags = qgetenv(FlagsVariable);

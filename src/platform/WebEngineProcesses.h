@@ -13,6 +13,12 @@ bool turnOffSandboxForRoot();
 // of standard error.
 void silenceEngineLog();
 
+// Starts the engine's processes in sessions of their own, so a signal sent
+// to the program's whole process group (Ctrl+C in a terminal, timeout)
+// reaches the program alone, which then finishes the document at work.
+// Called before the engine starts.
+void startInSessionsOfTheirOwn();
+
 // Makes this process the one that the engine's processes fall back to when
 // their own parent ends first, so awaitEnd() can see them all. Called before
 // the engine starts.

@@ -132,6 +132,8 @@ TestQuillmoorPrint::runPrint(const QStringList &arguments, const QByteArray &cup
     if (!cupsServer.isEmpty())
         environment.insert("CUPS_SERVER", QString::fromLocal8Bit(cupsServer));
     process.setProcessEnvironment(environment);
+    // A process group of its own, so a test may signal all of it.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     QEventLoop loop;
     connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
@@ -386,35 +388,42 @@ void TestQuillmoorPrint::stopSignalsLeaveARowForEveryEntry_data()
 {
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<int>("signalCount");
+    QTest::addColumn<bool>("toGroup");
     QTest::addColumn<QStringList>("outcomes");
+    const QStringList finished = {"printed", "not-started", "not-started"};
     QTest::newRow("Ctrl+C: the current document is finished")
-        << int(SIGINT) << 1 << QStringList({"printed", "not-started", "not-started"});
-    QTest::newRow("SIGTERM: the same")
-        << int(SIGTERM) << 1 << QStringList({"printed", "not-started", "not-started"});
+        << int(SIGINT) << 1 << false << finished;
+    QTest::newRow("SIGTERM: the same") << int(SIGTERM) << 1 << false << finished;
     QTest::newRow("Ctrl+C twice: stopped at once")
-        << int(SIGINT) << 2 << QStringList({"stopped", "not-started", "not-started"});
+        << int(SIGINT) << 2 << false << QStringList({"stopped", "not-started", "not-started"});
+    // As a terminal's Ctrl+C and timeout send them: the engine's processes get one too.
+    QTest::newRow("Ctrl+C to the whole group") << int(SIGINT) << 1 << true << finished;
+    QTest::newRow("SIGTERM to the whole group") << int(SIGTERM) << 1 << true << finished;
+    QTest::newRow("SIGHUP to the whole group") << int(SIGHUP) << 1 << true << finished;
 }
 
 void TestQuillmoorPrint::stopSignalsLeaveARowForEveryEntry()
 {
     QFETCH(int, signalNumber);
     QFETCH(int, signalCount);
+    QFETCH(bool, toGroup);
     QFETCH(QStringList, outcomes);
     TestWebServer server;
     TestWebServer::Reply slow = TestWebServer::page("<h1>SLOWMARK</h1>");
     slow.delayMs = 4000;
     server.route("/slow.html", slow);
     const QString reportPath = m_dir.filePath("interrupted.jsonl");
-    const Result result =
-        runPrint({"-d", m_queueA, "--report", reportPath, server.url("/slow.html"),
-                  writePage("after-interrupt.html", "NEVERPRINTED"), server.url("/slow.html")},
-                 QByteArray(), [&](QProcess &process) {
-                     // While the first entry loads.
-                     for (int i = 0; i < signalCount; ++i)
-                         QTimer::singleShot(1000 + 200 * i, &process, [&process, signalNumber] {
-                             ::kill(pid_t(process.processId()), signalNumber);
-                         });
-                 });
+    const Result result = runPrint(
+        {"-d", m_queueA, "--report", reportPath, server.url("/slow.html"),
+         writePage("after-interrupt.html", "NEVERPRINTED"), server.url("/slow.html")},
+        QByteArray(), [&](QProcess &process) {
+            // While the first entry loads.
+            for (int i = 0; i < signalCount; ++i)
+                QTimer::singleShot(1000 + 200 * i, &process, [&process, signalNumber, toGroup] {
+                    const pid_t pid = pid_t(process.processId());
+                    ::kill(toGroup ? -pid : pid, signalNumber);
+                });
+        });
     QCOMPARE(result.status, 130);
     QVERIFY2(result.errors.contains("stopping after the current document"),
              qPrintable(result.errors));
