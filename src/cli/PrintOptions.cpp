@@ -399,11 +399,27 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
     }
     access.scripts = !parser.isSet(noScripts);
     PageLook &look = options.look;
-    if (parser.isSet(pageList)) {
-        look.pages = QPageRanges::fromString(parser.value(pageList));
+    // -o page-ranges means -P: the pages are chosen here, for paper and
+    // PDF files alike, and the print service is not asked to choose again.
+    QString pageRanges = parser.value(pageList);
+    QString pageRangesOption = QStringLiteral("-P");
+    for (auto option = options.jobOptions.begin(); option != options.jobOptions.end();) {
+        if (option->first != "page-ranges") {
+            ++option;
+            continue;
+        }
+        if (!parser.isSet(pageList)) {
+            pageRanges = QString::fromUtf8(option->second);
+            pageRangesOption = QStringLiteral("-o page-ranges");
+        }
+        option = options.jobOptions.erase(option);
+    }
+    if (!pageRanges.isNull()) {
+        look.pages = QPageRanges::fromString(pageRanges);
         if (look.pages.isEmpty())
-            return usageError(QStringLiteral("invalid -P value (for example 1-3,5): ") +
-                              parser.value(pageList));
+            return usageError(
+                QStringLiteral("invalid %1 value (for example 1-3,5): ").arg(pageRangesOption) +
+                pageRanges);
     }
     if (parser.isSet(scale)) {
         bool ok = false;

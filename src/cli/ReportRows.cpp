@@ -3,6 +3,7 @@
 #include "core/ShownText.h"
 #include "platform/Printers.h"
 #include "printing/DocumentPrinter.h"
+#include "printing/PdfPages.h"
 
 #include <QByteArrayMatcher>
 #include <QPageLayout>
@@ -58,14 +59,24 @@ QJsonObject ReportRows::resultRow(const PrintSession::EntryResult &result,
     QString reason = outcome.loadReason.isEmpty() ? outcome.waitProblem : outcome.loadReason;
     if (result.skipped) {
         verdict = QStringLiteral("skipped");
+    } else if (result.pdf.isEmpty() && outcome.noPagesInRange) {
+        verdict = QStringLiteral("skipped");
+        reason = QStringLiteral("no-pages-in-range");
     } else if (result.pdf.isEmpty()) {
         verdict = QStringLiteral("failed");
         reason = QStringLiteral("render-failed");
     } else {
         report.insert(QLatin1String("pages"), pageCount(result.pdf));
-        const QPageLayout page = m_printers.pageLayout();
-        report.insert(QLatin1String("paper"), page.pageSize().name());
-        report.insert(QLatin1String("orientation"), page.orientation() == QPageLayout::Landscape
+        // What the pages are: a page's own @page size wins over the job's.
+        const QSizeF size = PdfPages::firstPageSize(result.pdf);
+        const QPageSize::PageSizeId paper =
+            QPageSize::id(size, QPageSize::Point, QPageSize::FuzzyOrientationMatch);
+        report.insert(
+            QLatin1String("paper"),
+            paper == QPageSize::Custom
+                ? QStringLiteral("%1x%2pt").arg(qRound(size.width())).arg(qRound(size.height()))
+                : QPageSize::key(paper));
+        report.insert(QLatin1String("orientation"), size.width() > size.height()
                                                         ? QStringLiteral("landscape")
                                                         : QStringLiteral("portrait"));
         report.insert(QLatin1String("pdf_bytes"), result.pdf.size());

@@ -30,6 +30,8 @@ struct DocumentOutcome
     // scripts were still at work at the settle limit), "selector-missing"
     // (the element waited for never came); empty otherwise.
     QString waitProblem;
+    // None of the pages asked for (-P) is in the document: nothing to print.
+    bool noPagesInRange = false;
     // The print service's id of the accepted job; 0 when none was accepted.
     int jobId = 0;
     // Why no job was accepted; empty when one was.

@@ -700,6 +700,9 @@ void DocumentPage::requestPdf()
 {
     m_stage = Stage::Rendering;
     m_outcome.title = page().title();
+    // Where the document is now, after the page sent itself elsewhere.
+    if (!m_outcome.shownUrl.isEmpty())
+        m_outcome.shownUrl = page().url();
     m_printPending = true;
     m_stepTimer.start(m_renderLimit);
     page().printToPdf(
@@ -715,7 +718,9 @@ void DocumentPage::requestPdf()
             self->m_stepTimer.stop();
             self->finishRendering(true, result);
         },
-        m_layout, m_look.pages);
+        // Every page: the pages kept are chosen once the header and footer
+        // have numbered them as in the document.
+        m_layout, QPageRanges());
 }
 
 void DocumentPage::finishRendering(bool answered, const QByteArray &pdf)

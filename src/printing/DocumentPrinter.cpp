@@ -4,6 +4,7 @@
 #include "printing/DocumentPage.h"
 #include "printing/HeaderFooterStamp.h"
 #include "printing/HiddenWebPage.h"
+#include "printing/PdfPages.h"
 #include "printing/RequestHeaders.h"
 
 #include <QDate>
@@ -275,6 +276,13 @@ void DocumentPrinter::keepResult(InFlight &entry, DocumentPage &page)
     }
     if (!entry.pdf.isEmpty())
         addHeaderFooter(entry);
+    if (!entry.pdf.isEmpty() && !m_look.pages.isEmpty()) {
+        entry.pdf = PdfPages::kept(entry.pdf, m_look.pages);
+        if (entry.pdf.isEmpty()) {
+            entry.outcome.noPagesInRange = true;
+            entry.renderProblem = QStringLiteral("None of the pages asked for is in the document");
+        }
+    }
     // The page counts as busy until it is ready for another entry.
     finishWith(page);
     entry.page = nullptr;

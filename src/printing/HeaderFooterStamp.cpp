@@ -22,11 +22,18 @@ namespace {
 // even when the document's margins are smaller.
 constexpr qreal EdgePoints = 18;
 
-void drawLine(QPainter &painter, const QString &line, const QRectF &band)
+// A template's left, centre and right parts, each filled in on its own: a
+// "|" in a title or an address moves nothing.
+void drawLine(QPainter &painter, const QString &pattern, const HeaderFooterStamp::Fields &fields,
+              int page, int pages, const QRectF &band)
 {
-    const QString left = line.section(QLatin1Char('|'), 0, 0);
-    const QString centre = line.section(QLatin1Char('|'), 1, 1);
-    const QString right = line.section(QLatin1Char('|'), 2);
+    const auto part = [&](int start, int end) {
+        return HeaderFooterStamp::filledIn(pattern.section(QLatin1Char('|'), start, end), fields,
+                                           page, pages);
+    };
+    const QString left = part(0, 0);
+    const QString centre = part(1, 1);
+    const QString right = part(2, -1);
     const QFontMetricsF metrics(painter.font());
     const qreal gap = metrics.averageCharWidth() * 2;
     const qreal width = band.width();
@@ -82,10 +89,9 @@ QByteArray drawLines(const std::vector<QSizeF> &sizes, const QString &header, co
         const qreal top = std::max(margins.top(), EdgePoints + lineHeight);
         const qreal bottom = std::max(margins.bottom(), EdgePoints + lineHeight);
         if (!header.isEmpty())
-            drawLine(painter, HeaderFooterStamp::filledIn(header, fields, page + 1, pages),
-                     QRectF(left, 0, width, top));
+            drawLine(painter, header, fields, page + 1, pages, QRectF(left, 0, width, top));
         if (!footer.isEmpty())
-            drawLine(painter, HeaderFooterStamp::filledIn(footer, fields, page + 1, pages),
+            drawLine(painter, footer, fields, page + 1, pages,
                      QRectF(left, size.height() - bottom, width, bottom));
     }
     painter.end();

@@ -67,6 +67,8 @@ private slots:
     void endsAfterItsEngineProcesses();
     void headerAndFooterOnEveryPage_data();
     void headerAndFooterOnEveryPage();
+    void pagesPastTheEndPrintNothing_data();
+    void pagesPastTheEndPrintNothing();
 
 private:
     struct Result
@@ -543,21 +545,27 @@ void TestQuillmoorPrint::reportTellsWhatHappened()
     TestWebServer::Reply slow = TestWebServer::page("<h1>SLOWMARK</h1>");
     slow.delayMs = 1500;
     server.route("/slow.html", slow);
+    // A page that sends itself elsewhere once loaded.
+    server.route("/navaway.html",
+                 TestWebServer::page("<p>LEAVING</p><script>onload = () => setTimeout(() => "
+                                     "location.href = '/second.html', 10)</script>"));
+    server.route("/second.html", TestWebServer::page("<h1>SECONDMARK</h1>"));
     // A port that nothing listens on: taken and let go again.
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost));
     const QString refused = QStringLiteral("https://127.0.0.1:%1/").arg(closed.serverPort());
     closed.close();
     const QString reportPath = m_dir.filePath("told.jsonl");
-    const Result result =
-        runPrint({"--pdf-dir", m_dir.filePath("told-pdfs"), "--report", reportPath,
-                  server.url("/slow.html"), server.url("/moved.html"), refused,
-                  // its failed TLS handshake is logged by the engine
-                  server.url("/landed.html").replace("http:", "https:")},
-                 m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    const Result result = runPrint(
+        {"--pdf-dir", m_dir.filePath("told-pdfs"), "--report", reportPath, server.url("/slow.html"),
+         server.url("/moved.html"), refused,
+         // its failed TLS handshake is logged by the engine
+         server.url("/landed.html").replace("http:", "https:"), server.url("/navaway.html")},
+        m_dir.filePath("no-scheduler.sock").toLocal8Bit());
     QCOMPARE(result.status, 1);
     const QList<QJsonObject> lines = report(reportPath);
-    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.at(4).value("url").toString(), server.url("/second.html"));
     QCOMPARE(lines.at(1).value("outcome").toString(), QStringLiteral("written"));
     QCOMPARE(lines.at(1).value("url").toString(), server.url("/landed.html"));
     // It loaded while the slow one was waited for: its time counts from there.
@@ -1017,16 +1025,23 @@ void TestQuillmoorPrint::pageSetupAsAsked_data()
     QTest::addColumn<QString>("paper");
     QTest::addColumn<QString>("orientation");
     QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QByteArray>("pageStyle"); // CSS the page brings, or none
     const QStringList all = {"PART1", "PART2", "PART3", "PART4"};
     QTest::newRow("A5 turned, two options in one -o")
         << QStringList({"-o", "media=A5 landscape"}) << QSizeF(595, 420) << "A5"
-        << "landscape" << all;
+        << "landscape" << all << QByteArray();
     QTest::newRow("orientation as IPP names it")
         << QStringList({"-o", "orientation-requested=4", "-o", "media=Letter"}) << QSizeF(792, 612)
         << "Letter"
-        << "landscape" << all;
+        << "landscape" << all << QByteArray();
     QTest::newRow("pages 2 to 3") << QStringList({"-P", "2-3"}) << QSizeF(595, 842) << "A4"
-                                  << "portrait" << QStringList({"PART2", "PART3"});
+                                  << "portrait" << QStringList({"PART2", "PART3"}) << QByteArray();
+    QTest::newRow("pages 2 to 3 as lp's -o page-ranges")
+        << QStringList({"-o", "page-ranges=2-3"}) << QSizeF(595, 842) << "A4"
+        << "portrait" << QStringList({"PART2", "PART3"}) << QByteArray();
+    QTest::newRow("the page's own @page size wins, and the report says so")
+        << QStringList({"-o", "landscape"}) << QSizeF(420, 595) << "A5"
+        << "portrait" << all << QByteArray("@page { size: A5 portrait; }");
 }
 
 void TestQuillmoorPrint::pageSetupAsAsked()
@@ -1036,8 +1051,15 @@ void TestQuillmoorPrint::pageSetupAsAsked()
     QFETCH(QString, paper);
     QFETCH(QString, orientation);
     QFETCH(QStringList, parts);
+    QFETCH(QByteArray, pageStyle);
     QTemporaryDir folder;
     const QString reportPath = folder.filePath("report.jsonl");
+    if (!pageStyle.isEmpty()) {
+        QFile style(folder.filePath("page.css"));
+        QVERIFY(style.open(QIODevice::WriteOnly));
+        style.write(pageStyle);
+        options << "--style" << style.fileName();
+    }
     qputenv("PAPERSIZE", "a4");
     const Result result =
         runPrint(QStringList({"--pdf-dir", folder.path(), "-q", "--report", reportPath}) + options +
@@ -1148,17 +1170,26 @@ void TestQuillmoorPrint::headerAndFooterOnEveryPage_data()
     // What each page shows, with %1 for its number; {url} and {date} for the
     // entry's address and today's date.
     QTest::addColumn<QStringList>("shown");
+    // The pages printed; each keeps its number in the document.
+    QTest::addColumn<QList<int>>("numbers");
+    const QList<int> all = {1, 2, 3};
     QTest::newRow("as a browser prints")
         << "Quarterly results" << QStringList({"--header-footer"})
-        << QStringList({"Quarterly results", "%1/3", "{url}", "{date}"});
+        << QStringList({"Quarterly results", "%1/3", "{url}", "{date}"}) << all;
+    QTest::newRow("a bar in the title moves no field")
+        << "Breaking News | Example Site" << QStringList({"--page-header", "{title}||{page}"})
+        << QStringList({"Breaking News | Example Site", "%1"}) << all;
+    QTest::newRow("pages 2 and 3 keep their numbers")
+        << "Report" << QStringList({"-P", "2-3", "--page-footer", "||%1 of {pages}"})
+        << QStringList({"%1 of 3"}) << QList<int>({2, 3});
     QTest::newRow("templates, a title that looks like a field")
         << "Plan {pages}"
         << QStringList(
                {"--page-header", "{title}|Draft|Page {page} of {pages}", "--page-footer", "{date}"})
-        << QStringList({"Plan {pages}", "Draft", "Page %1 of 3", "{date}"});
+        << QStringList({"Plan {pages}", "Draft", "Page %1 of 3", "{date}"}) << all;
     QTest::newRow("a footer of its own after --header-footer")
         << "Minutes" << QStringList({"--header-footer", "--page-footer", "|- %1 -|"})
-        << QStringList({"Minutes", "%1/3", "- %1 -"});
+        << QStringList({"Minutes", "%1/3", "- %1 -"}) << all;
 }
 
 void TestQuillmoorPrint::headerAndFooterOnEveryPage()
@@ -1166,6 +1197,7 @@ void TestQuillmoorPrint::headerAndFooterOnEveryPage()
     QFETCH(QString, title);
     QFETCH(QStringList, options);
     QFETCH(QStringList, shown);
+    QFETCH(QList<int>, numbers);
     QFile page(m_dir.filePath("headed.html"));
     QVERIFY(page.open(QIODevice::WriteOnly));
     QByteArray body = "<html><head><title>" + title.toUtf8() + "</title></head><body>";
@@ -1186,11 +1218,12 @@ void TestQuillmoorPrint::headerAndFooterOnEveryPage()
     QFile pdf(folder.filePath(pdfs.first()));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     const QStringList pages = pdfPageTexts(pdf.readAll());
-    QCOMPARE(pages.size(), 3);
+    QCOMPARE(pages.size(), numbers.size());
     const QString url = QUrl::fromLocalFile(page.fileName()).toDisplayString();
     const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-    for (int number = 1; number <= 3; ++number) {
-        const QString text = pages.at(number - 1);
+    for (int printed = 0; printed < numbers.size(); ++printed) {
+        const int number = numbers.at(printed);
+        const QString text = pages.at(printed);
         QVERIFY2(text.contains("BODY" + QString::number(number)), qPrintable(text));
         for (QString field : shown) {
             field.replace("%1", QString::number(number))
@@ -1199,6 +1232,30 @@ void TestQuillmoorPrint::headerAndFooterOnEveryPage()
             QVERIFY2(text.contains(field), qPrintable(field + " not in: " + text));
         }
     }
+}
+
+void TestQuillmoorPrint::pagesPastTheEndPrintNothing_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("-P past the last page") << QStringList({"-P", "20"});
+    QTest::newRow("-o page-ranges past the last page") << QStringList({"-o", "page-ranges=7-9"});
+}
+
+void TestQuillmoorPrint::pagesPastTheEndPrintNothing()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir folder;
+    const QString reportPath = folder.filePath("report.jsonl");
+    const Result result =
+        runPrint(QStringList({"--pdf-dir", folder.path(), "-q", "--report", reportPath}) + options +
+                     QStringList({writeLongPage(m_dir.filePath("long.html"))}),
+                 m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    QCOMPARE(result.status, 1);
+    const QList<QJsonObject> lines = report(reportPath);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().value("outcome").toString(), QStringLiteral("skipped"));
+    QCOMPARE(lines.first().value("reason").toString(), QStringLiteral("no-pages-in-range"));
+    QCOMPARE(QDir(folder.path()).entryList({"*.pdf"}), QStringList());
 }
 
 #include "tst_quillmoorprint.moc"

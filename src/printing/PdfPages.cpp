@@ -1,0 +1,64 @@
+#include "printing/PdfPages.h"
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <exception>
+
+namespace PdfPages {
+
+QByteArray kept(const QByteArray &pdf, const QPageRanges &ranges)
+{
+    try {
+        QPDF document;
+        document.setSuppressWarnings(true);
+        document.processMemoryFile("document", pdf.constData(), size_t(pdf.size()));
+        QPDFPageDocumentHelper pages(document);
+        const std::vector<QPDFPageObjectHelper> all = pages.getAllPages();
+        int left = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (ranges.contains(int(i) + 1))
+                ++left;
+            else
+                pages.removePage(all[i]);
+        }
+        if (left == 0)
+            return QByteArray();
+        QPDFWriter writer(document);
+        writer.setOutputMemory();
+        writer.write();
+        const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char *>(written->getBuffer()),
+                          qsizetype(written->getSize()));
+    } catch (const std::exception &) {
+        return QByteArray();
+    }
+}
+
+QSizeF firstPageSize(const QByteArray &pdf)
+{
+    try {
+        QPDF document;
+        document.setSuppressWarnings(true);
+        document.processMemoryFile("document", pdf.constData(), size_t(pdf.size()));
+        const std::vector<QPDFPageObjectHelper> pages =
+            QPDFPageDocumentHelper(document).getAllPages();
+        if (pages.empty())
+            return QSizeF();
+        QPDFPageObjectHelper first = pages.front();
+        const QPDFObjectHandle::Rectangle box = first.getMediaBox().getArrayAsRectangle();
+        QSizeF size(box.urx - box.llx, box.ury - box.lly);
+        // A page turned by its /Rotate prints turned.
+        QPDFObjectHandle rotate = first.getAttribute("/Rotate", false);
+        if (rotate.isInteger() && (rotate.getIntValue() / 90) % 2 != 0)
+            size.transpose();
+        return size;
+    } catch (const std::exception &) {
+        return QSizeF();
+    }
+}
+
+} // namespace PdfPages

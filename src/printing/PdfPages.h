@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPageRanges>
+#include <QSizeF>
+
+// What a rendered document's pages are, read from its PDF with qpdf.
+namespace PdfPages {
+
+// The document with only the pages in ranges (numbered as in the
+// document), in its order; empty when none of them exists or the PDF
+// cannot be read.
+QByteArray kept(const QByteArray &pdf, const QPageRanges &ranges);
+
+// The first page's size in points, as it will be printed; empty when the
+// PDF cannot be read.
+QSizeF firstPageSize(const QByteArray &pdf);
+
+} // namespace PdfPages
