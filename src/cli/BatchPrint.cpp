@@ -195,7 +195,7 @@ void BatchPrint::conclude()
         emit finished(Interrupted);
         return;
     }
-    bool allDone = m_printed == m_todo.size();
+    bool allDone = m_printed == m_todo.size() && m_printedNotAsAsked == 0;
     for (const Entry &entry : std::as_const(m_entries)) {
         if (m_options.waitJobs && entry.jobId > 0 &&
             entry.report.value(QLatin1String("job_state")).toString() != QLatin1String("completed"))
@@ -238,9 +238,13 @@ void BatchPrint::recordNotPrinted(int from, const QString &firstOutcome)
 void BatchPrint::record(Entry entry)
 {
     const QString outcome = entry.report.value(QLatin1String("outcome")).toString();
-    if (ReportRows::printed(entry.report))
+    if (ReportRows::printed(entry.report)) {
         ++m_printed;
-    else if (outcome == QLatin1String("skipped"))
+        // Printed, but not as asked (a selector that never came, a page
+        // still busy, an error page): the run did not do all it was asked.
+        if (entry.report.contains(QLatin1String("reason")))
+            ++m_printedNotAsAsked;
+    } else if (outcome == QLatin1String("skipped"))
         ++m_skipped;
     else if (outcome == QLatin1String("stopped"))
         ++m_stopped;

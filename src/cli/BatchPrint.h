@@ -82,6 +82,7 @@ private:
     QList<Entry> m_entries;
     int m_printed = 0;
     int m_skipped = 0;
+    int m_printedNotAsAsked = 0;
     int m_failed = 0;
     int m_stopped = 0;
     int m_notStarted = 0;

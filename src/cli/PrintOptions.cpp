@@ -414,6 +414,9 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         }
         option = options.jobOptions.erase(option);
     }
+    if (const QString problem = CupsPrinters::pageSetupProblem(options.jobOptions);
+        !problem.isEmpty())
+        return usageError(problem);
     if (!pageRanges.isNull()) {
         look.pages = QPageRanges::fromString(pageRanges);
         if (look.pages.isEmpty())

@@ -4,6 +4,7 @@
 #include "platform/ServiceThread.h"
 
 #include <QFile>
+#include <QRectF>
 #include <QSizeF>
 
 #include <cups/cups.h>
@@ -493,6 +494,47 @@ void CupsPrinters::useOptionsAlone(const QList<std::pair<QByteArray, QByteArray>
     m_layout = layoutFrom(systemPaper(), options);
 }
 
+std::optional<QPageSize> CupsPrinters::paperOfMedia(const QByteArray &media)
+{
+    // "A4", or a paper with its source and type: "a4,tray1,plain".
+    for (const QByteArray &part : media.split(',')) {
+        if (const auto paper = paperNamed(QString::fromUtf8(part)))
+            return paper;
+    }
+    return std::nullopt;
+}
+
+QString CupsPrinters::pageSetupProblem(const QList<std::pair<QByteArray, QByteArray>> &options)
+{
+    for (const auto &[name, value] : options) {
+        if (name == "media" && !paperOfMedia(value))
+            return QStringLiteral("unknown paper in -o media=") + QString::fromUtf8(value);
+    }
+    const QPageLayout layout = layoutFrom(systemPaper(), options);
+    const QSizeF paper = layout.fullRect(QPageLayout::Point).size();
+    // A line of text at least: less is no page to print on.
+    constexpr qreal LeastRoom = 36;
+    qreal across = paper.width();
+    qreal down = paper.height();
+    QByteArray last;
+    for (const auto &[name, value] : options) {
+        bool number = false;
+        const qreal points = value.toDouble(&number);
+        const bool sideways = name == "page-left" || name == "page-right";
+        if (!sideways && name != "page-top" && name != "page-bottom")
+            continue;
+        if (!number || points < 0)
+            return QStringLiteral("invalid -o %1 value (points): ")
+                       .arg(QString::fromUtf8(name)) + QString::fromUtf8(value);
+        (sideways ? across : down) -= points;
+        if (across < LeastRoom || down < LeastRoom)
+            return QStringLiteral("-o %1=%2 leaves no room to print on a %3 page")
+                .arg(QString::fromUtf8(name), QString::fromUtf8(value),
+                     layout.pageSize().key());
+    }
+    return QString();
+}
+
 QPageLayout CupsPrinters::layoutFrom(const QPageSize &paper,
                                      const QList<std::pair<QByteArray, QByteArray>> &options)
 {
@@ -505,7 +547,7 @@ QPageLayout CupsPrinters::layoutFrom(const QPageSize &paper,
         bool number = false;
         const qreal points = value.toDouble(&number);
         if (name == "media") {
-            if (const auto named = paperNamed(QString::fromUtf8(value)))
+            if (const auto named = paperOfMedia(value))
                 size = *named;
         } else if (name == "landscape") {
             orientation = value == "false" ? QPageLayout::Portrait : QPageLayout::Landscape;

@@ -89,6 +89,12 @@ public:
     // "media", "landscape", "orientation-requested", "page-left",
     // "page-right", "page-top" and "page-bottom" (points), later ones over
     // earlier ones.
+    // Why the job options lay out no page to print on (a paper no one
+    // knows, margins that leave no room, on the paper they name or the
+    // system's); empty when they do.
+    static QString pageSetupProblem(const QList<std::pair<QByteArray, QByteArray>> &options);
+    // The paper of a media value, which may name a source and a type too.
+    static std::optional<QPageSize> paperOfMedia(const QByteArray &media);
     static QPageLayout layoutFrom(const QPageSize &paper,
                                   const QList<std::pair<QByteArray, QByteArray>> &options);
     // The options of one -o argument, as lp reads them: several NAME=VALUE

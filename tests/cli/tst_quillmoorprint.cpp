@@ -320,6 +320,12 @@ void TestQuillmoorPrint::badCommandLines_data()
     QTest::newRow("empty extension")
         << QStringList({"--folder", "/tmp", "--extension", "html,"}) << "--extension";
     QTest::newRow("server without a name") << QStringList({"-h", "", "x.html"}) << "-h";
+    QTest::newRow("unknown paper") << QStringList({"-o", "media=foo", "x.html"}) << "media=foo";
+    QTest::newRow("top margin past the page")
+        << QStringList({"-o", "page-top=830", "x.html"}) << "page-top=830";
+    QTest::newRow("side margins wider than the page")
+        << QStringList({"-o", "media=A4 page-left=2000 page-right=2000", "x.html"})
+        << "page-left=2000";
     QTest::newRow("header with a line break")
         << QStringList({"--http-header", "X-A: a\r\nX-B: b", "x.html"}) << "--http-header";
     QTest::newRow("header name not a token")
@@ -845,7 +851,8 @@ void TestQuillmoorPrint::pagesPrintWhatTheirScriptsShow()
         runPrint(QStringList({"--pdf-dir", folder.path(), "-q", "--report", reportPath}) + options +
                      QStringList({server.url(path)}),
                  m_dir.filePath("no-scheduler.sock").toLocal8Bit());
-    QCOMPARE(result.status, 0);
+    // Printed, but not as asked: the run says so in its status.
+    QCOMPARE(result.status, reason.isEmpty() ? 0 : 1);
     const QList<QJsonObject> lines = report(reportPath);
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines.first().value("outcome").toString(), QStringLiteral("written"));
