@@ -59,8 +59,7 @@ int main(int argc, char *argv[])
     list.show();
     QElapsedTimer timer;
     timer.start();
-    ListFileLoader(dialogs, fileSystem, entries, {[] { return int(DefaultPointer); }, [](int) {}})
-        .readListFile(path);
+    ListFileLoader(dialogs, fileSystem, entries, [](bool) {}).readListFile(path);
     QCoreApplication::processEvents(); // the view lays out the new rows
     const double seconds = timer.elapsed() / 1000.0;
 

@@ -2,7 +2,6 @@
 
 #include "app/PrintListView.h"
 #include "core/AppError.h"
-#include "core/PointerCode.h"
 #include "platform/CursorPicture.h"
 #include "printlist/PrintListModel.h"
 
@@ -19,7 +18,7 @@ void ListDragger::itemClick()
 {
     // The busy pointer of a print run refuses a drag as it refuses every
     // edit: the run takes its entries by position.
-    if (m_window.pointerCode() == Hourglass) {
+    if (m_window.busy()) {
         m_draggedEntry.reset();
         return;
     }
@@ -36,8 +35,13 @@ void ListDragger::itemClick()
 
 void ListDragger::mouseMove(const QPoint &point)
 {
-    if (m_window.pointerCode() != Hourglass)
-        m_window.setPointerCode(DefaultPointer);
+    // A drag that began before the window got busy, or on the blank part
+    // below the rows, moves nothing while it is.
+    if (m_window.busy()) {
+        m_draggedEntry.reset();
+        return;
+    }
+    m_window.showArrow();
     if (!m_dragArmed)
         return;
     const std::optional<ListEntry> target = m_list.entryAtPoint(point);

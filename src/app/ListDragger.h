@@ -15,8 +15,10 @@ class ListDragger
 public:
     struct Window
     {
-        std::function<int()> pointerCode;
-        std::function<void(int)> setPointerCode;
+        // A run or a list load is going: no drag moves an entry.
+        std::function<bool()> busy;
+        // Shows the arrow while the window is not busy.
+        std::function<void()> showArrow;
         QString programFolder;
         // The pointer's position on the screen, in pixels.
         std::function<QPoint()> cursorPosition;

@@ -87,7 +87,10 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
             [this] { return printerBox->currentText(); }, [this] { return pauseField->text(); },
             [this](int percent) { progressBar->setValue(percent); },
             [this](const QString &text) { progressBar->setFormat(text); },
-            [this](int code) { setPointerCode(code); },
+            [this](bool going) {
+                m_runGoing = going;
+                showBusy();
+            },
             [this](int position, const QString &text, const QString &reason) {
                 if (position <= m_entries->entryCount() && m_entries->entryText(position) == text)
                     m_entries->markProblem(position, reason);
@@ -96,11 +99,11 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     if (services.pause)
         m_printRun->setWaiter(services.pause);
     m_listEditor = std::make_unique<ListEditor>(
-        services.dialogs, *m_entries, [this] { return m_pointerCode == Hourglass; },
+        services.dialogs, *m_entries, [this] { return listBusy(); },
         [this] { printList->setFocus(); });
     m_listDragger = std::make_unique<ListDragger>(
-        *printList, ListDragger::Window{[this] { return m_pointerCode; },
-                                        [this](int code) { setPointerCode(code); },
+        *printList, ListDragger::Window{[this] { return listBusy(); },
+                                        [this] { setPointerCode(DefaultPointer); },
                                         services.programFolder, services.cursorPosition});
     connectListEvents();
     watchPointerMoves();
@@ -257,9 +260,15 @@ void MainWindow::setPointerCode(int code)
     }
 }
 
-PointerAccess MainWindow::windowPointer()
+void MainWindow::listLoading(bool going)
 {
-    return {[this] { return m_pointerCode; }, [this](int code) { setPointerCode(code); }};
+    m_listLoads += going ? 1 : -1;
+    showBusy();
+}
+
+void MainWindow::showBusy()
+{
+    setPointerCode(listBusy() ? Hourglass : DefaultPointer);
 }
 
 QString MainWindow::applicationTitle() const
@@ -390,13 +399,13 @@ void MainWindow::addSampleFiles()
 
 void MainWindow::pointerOverButton()
 {
-    if (m_pointerCode != Hourglass)
+    if (!listBusy())
         setPointerCode(CustomPointer);
 }
 
 void MainWindow::pointerOverWindow()
 {
-    if (m_pointerCode != Hourglass)
+    if (!listBusy())
         setPointerCode(DefaultPointer);
 }
 
@@ -450,8 +459,9 @@ void MainWindow::loadListFiles()
 {
     // A long list goes in from the event loop; list edits stay refused
     // meanwhile by the busy pointer.
-    auto *loader = new ListFileLoader(m_services.dialogs, m_services.fileSystem, *m_entries,
-                                      windowPointer(), this);
+    auto *loader = new ListFileLoader(
+        m_services.dialogs, m_services.fileSystem, *m_entries,
+        [this](bool going) { listLoading(going); }, this);
     connect(loader, &ListFileLoader::finished, loader, &QObject::deleteLater);
     loader->run();
 }
@@ -468,8 +478,9 @@ void MainWindow::moveEntryDown()
 
 void MainWindow::addFolder()
 {
-    auto *adder = new FolderAdder(m_services.dialogs, m_services.settings, m_services.fileSystem,
-                                  *m_entries, windowPointer(), this);
+    auto *adder = new FolderAdder(
+        m_services.dialogs, m_services.settings, m_services.fileSystem, *m_entries,
+        [this](bool going) { listLoading(going); }, this);
     connect(adder, &FolderAdder::finished, adder, &QObject::deleteLater);
     adder->run();
 }

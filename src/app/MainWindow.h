@@ -79,6 +79,9 @@ public:
 
     // Whether a print run is going.
     bool isPrinting() const;
+    // A print run, a list load or a folder walk is going: list edits and
+    // drags are refused.
+    bool listBusy() const { return m_runGoing || m_listLoads > 0; }
 
 signals:
     // The printer box holds the printers the service named (or none).
@@ -112,7 +115,10 @@ private:
     void addDroppedFiles(const QStringList &paths);
     void rememberPrinter();
     void rememberPause();
-    PointerAccess windowPointer();
+    // A list load or folder walk started (true) or ended (false).
+    void listLoading(bool going);
+    // The pointer shows whether the window is busy.
+    void showBusy();
     // The reader's style sheet and scripts setting, for the run about to start.
     void applyReaderSettings();
     void storeSetting(const SettingKey &key, const QString &value);
@@ -150,6 +156,9 @@ private:
 
     MainWindowServices m_services;
     int m_pointerCode = DefaultPointer;
+    // A print run is going; list loads and folder walks going.
+    bool m_runGoing = false;
+    int m_listLoads = 0;
     QCursor m_customPointer;
     bool m_closing = false;
     PrintListModel *m_entries;

@@ -77,7 +77,7 @@ void PrintRun::startRun(const QString &printer, PrintSession::PrinterCheck check
         });
         return;
     }
-    guard.step(104, [&] { m_window.setPointerCode(Hourglass); });
+    guard.step(104, [&] { m_window.setRunGoing(true); });
     PrintSession::Run run;
     run.entries = {m_window.entryCount, m_window.entryText};
     run.printer = printer;
@@ -104,7 +104,7 @@ void PrintRun::showEntryStarted(int position)
         m_window.setProgressValue(qRound(share));
     });
     guard.step(116, [&] { m_window.setProgressText(QStringLiteral("Progress Bar")); });
-    guard.step(120, [&] { m_window.setPointerCode(Hourglass); });
+    guard.step(120, [&] { m_window.setRunGoing(true); });
 }
 
 void PrintRun::entryDone(const PrintSession::EntryResult &result)
@@ -137,7 +137,7 @@ void PrintRun::reportOverflow()
 void PrintRun::close()
 {
     GuardedRoutine guard(m_dialogs, ErrorLocation::startPrinting());
-    guard.step(132, [&] { m_window.setPointerCode(DefaultPointer); });
+    guard.step(132, [&] { m_window.setRunGoing(false); });
     guard.step(134, [&] { m_window.setProgressValue(0); });
     guard.step(136, [&] { m_window.setProgressText(QStringLiteral("Progress Bar")); });
     guard.step(136, [&] {

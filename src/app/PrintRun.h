@@ -31,7 +31,8 @@ public:
         // The progress bar's value (0 to 100) and its text.
         std::function<void(int percent)> setProgressValue;
         std::function<void(const QString &text)> setProgressText;
-        std::function<void(int code)> setPointerCode;
+        // A run is going, from the printer check's answer to the closing message.
+        std::function<void(bool going)> setRunGoing;
         // Marks the entry at a position, if it still holds that text, with
         // why it did not print as itself.
         std::function<void(int position, const QString &text, const QString &reason)> markProblem;

@@ -524,13 +524,12 @@ QString CupsPrinters::pageSetupProblem(const QList<std::pair<QByteArray, QByteAr
         if (!sideways && name != "page-top" && name != "page-bottom")
             continue;
         if (!number || points < 0)
-            return QStringLiteral("invalid -o %1 value (points): ")
-                       .arg(QString::fromUtf8(name)) + QString::fromUtf8(value);
+            return QStringLiteral("invalid -o %1 value (points): ").arg(QString::fromUtf8(name)) +
+                   QString::fromUtf8(value);
         (sideways ? across : down) -= points;
         if (across < LeastRoom || down < LeastRoom)
             return QStringLiteral("-o %1=%2 leaves no room to print on a %3 page")
-                .arg(QString::fromUtf8(name), QString::fromUtf8(value),
-                     layout.pageSize().key());
+                .arg(QString::fromUtf8(name), QString::fromUtf8(value), layout.pageSize().key());
     }
     return QString();
 }

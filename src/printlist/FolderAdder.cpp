@@ -9,9 +9,9 @@
 #include "printlist/PrintListModel.h"
 
 FolderAdder::FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &fileSystem,
-                         PrintListModel &list, PointerAccess pointer, QObject *parent)
+                         PrintListModel &list, Loading loading, QObject *parent)
     : QObject(parent), m_dialogs(dialogs), m_settings(settings), m_fileSystem(fileSystem),
-      m_list(list), m_pointer(std::move(pointer))
+      m_list(list), m_loading(std::move(loading))
 {}
 
 void FolderAdder::run()
@@ -43,19 +43,12 @@ void FolderAdder::run()
         return;
     }
     guard.step(114, [&] { m_settings.write(SettingKeys::LastFolder, folder); });
-    // A print run may be going on: its hourglass must come back, not the arrow.
-    int foundPointer = DefaultPointer;
-    guard.step(116, [&] {
-        foundPointer = m_pointer.code();
-        m_pointer.set(Hourglass);
-    });
+    guard.step(116, [&] { m_loading(true); });
 
     auto *walk = new FolderWalk(m_dialogs, m_fileSystem, m_list, this);
-    connect(walk, &FolderWalk::finished, this, [this, walk, foundPointer] {
+    connect(walk, &FolderWalk::finished, this, [this, walk] {
         walk->deleteLater();
-        GuardedRoutine(m_dialogs, ErrorLocation::addFolder()).step(140, [&] {
-            m_pointer.set(foundPointer);
-        });
+        GuardedRoutine(m_dialogs, ErrorLocation::addFolder()).step(140, [&] { m_loading(false); });
         emit finished();
     });
     // The extension is used exactly as typed: "*" gives "*.*".

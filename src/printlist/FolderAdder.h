@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/PointerCode.h"
-
 #include <QObject>
+#include <functional>
 
 class Dialogs;
 class FileSystem;
@@ -16,8 +15,12 @@ class FolderAdder : public QObject
 {
     Q_OBJECT
 public:
+    // Tells whether a walk is going (true when it starts, false when it
+    // ends): the window refuses list edits meanwhile.
+    using Loading = std::function<void(bool going)>;
+
     FolderAdder(Dialogs &dialogs, SettingsStore &settings, FileSystem &fileSystem,
-                PrintListModel &list, PointerAccess pointer, QObject *parent = nullptr);
+                PrintListModel &list, Loading loading, QObject *parent = nullptr);
 
     void run();
 
@@ -29,5 +32,5 @@ private:
     SettingsStore &m_settings;
     FileSystem &m_fileSystem;
     PrintListModel &m_list;
-    PointerAccess m_pointer;
+    Loading m_loading;
 };

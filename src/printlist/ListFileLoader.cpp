@@ -21,9 +21,9 @@ constexpr qint64 SliceMs = 30;
 } // namespace
 
 ListFileLoader::ListFileLoader(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list,
-                               PointerAccess pointer, QObject *parent)
+                               Loading loading, QObject *parent)
     : QObject(parent), m_dialogs(dialogs), m_fileSystem(fileSystem), m_list(list),
-      m_pointer(std::move(pointer))
+      m_loading(std::move(loading))
 {}
 
 void ListFileLoader::run()
@@ -42,10 +42,9 @@ void ListFileLoader::run()
         return;
     }
     const QStringList pieces = answer.split(QChar(0));
-    // A print run may be going on: its hourglass must come back, not the arrow.
     guard.step(114, [&] {
-        m_foundPointer = m_pointer.code();
-        m_pointer.set(Hourglass);
+        m_going = true;
+        m_loading(true);
     });
     if (pieces.size() == 1) {
         m_paths = pieces;
@@ -109,11 +108,9 @@ void ListFileLoader::continueFile()
 
 void ListFileLoader::finish()
 {
-    if (m_foundPointer) {
-        const int found = *std::exchange(m_foundPointer, std::nullopt);
+    if (std::exchange(m_going, false))
         GuardedRoutine(m_dialogs, ErrorLocation::loadListFiles()).step(128, [&] {
-            m_pointer.set(found);
+            m_loading(false);
         });
-    }
     emit finished();
 }

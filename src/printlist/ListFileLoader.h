@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/PointerCode.h"
 #include "printlist/ListFileText.h"
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class Dialogs;
@@ -19,9 +19,12 @@ class ListFileLoader : public QObject
 {
     Q_OBJECT
 public:
-    // The pointer is the hourglass while the files are read, then the one it found.
-    ListFileLoader(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list,
-                   PointerAccess pointer, QObject *parent = nullptr);
+    // Tells whether a load is going (true when it starts, false when it
+    // ends): the window refuses list edits meanwhile.
+    using Loading = std::function<void(bool going)>;
+
+    ListFileLoader(Dialogs &dialogs, FileSystem &fileSystem, PrintListModel &list, Loading loading,
+                   QObject *parent = nullptr);
 
     void run();
 
@@ -44,11 +47,11 @@ private:
     Dialogs &m_dialogs;
     FileSystem &m_fileSystem;
     PrintListModel &m_list;
-    PointerAccess m_pointer;
+    Loading m_loading;
     QStringList m_paths;
     qsizetype m_nextPath = 0;
     int m_readStep = 118;
     std::optional<ListFileText> m_text;
-    // The pointer found before the load, once the load has set its own.
-    std::optional<int> m_foundPointer;
+    // Between saying the load started and saying it ended.
+    bool m_going = false;
 };

@@ -68,9 +68,12 @@ void TestListDragger::dragging_data()
     QTest::newRow("release, then move") << abcde << "p1 r h3 h4" << abcde << 1 << false;
     QTest::newRow("press again after a drag")
         << abcde << "p1 m2 r h4 p2 m3 r" << QStringList({"b", "c", "a", "d", "e"}) << 3 << false;
-    // Every entry prints exactly once: the run takes them by position.
+    // Every entry prints exactly once: the run takes them by position. The
+    // gestures after "|" are made while the run prints its first entry.
     QTest::newRow("refused during a print run")
-        << abcde << "p5 m4 m3 m2 m1 r" << abcde << 5 << true;
+        << abcde << "| p5 m4 m3 m2 m1 r" << abcde << 5 << true;
+    QTest::newRow("refused from below the rows during a print run")
+        << abcde << "p1 r | b m2 m3 r" << abcde << 1 << true;
 }
 
 void TestListDragger::dragging()
@@ -81,43 +84,65 @@ void TestListDragger::dragging()
     QFETCH(int, selected);
     QFETCH(bool, busy);
     FormFixture test;
+    test.printers.names = {"queue"};
+    test.printers.defaultName = "queue";
     test.form().load();
     test.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&test.form()));
     PrintListView &list = *control<PrintListView>(test.form(), "printList");
     for (const QString &text : entries)
         list.entries().appendEntry(text);
-    if (busy)
-        test.form().setPointerCode(MainWindow::Hourglass);
     const QPoint below = rowCenter(list, list.entries().entryCount()) + QPoint(0, 60);
     QPoint pointer;
-    for (const QString &gesture : gestures.split(' ')) {
-        const int row = gesture.size() > 1 ? gesture.mid(1).toInt() : 0;
-        if (row > 0)
-            pointer = rowCenter(list, row);
-        switch (gesture.at(0).toLatin1()) {
-        case 'p':
-            send(list, QEvent::MouseButtonPress, pointer, Qt::LeftButton);
-            break;
-        case 'm':
-            send(list, QEvent::MouseMove, pointer, Qt::LeftButton);
-            break;
-        case 'e':
-            pointer = below;
-            send(list, QEvent::MouseMove, pointer, Qt::LeftButton);
-            break;
-        case 'h':
-            send(list, QEvent::MouseMove, pointer, Qt::NoButton);
-            break;
-        case 'r': // released where the pointer is
-            send(list, QEvent::MouseButtonRelease, pointer, Qt::NoButton);
-            break;
+    const auto make = [&](const QString &steps) {
+        for (const QString &gesture : steps.split(' ', Qt::SkipEmptyParts)) {
+            const int row = gesture.size() > 1 ? gesture.mid(1).toInt() : 0;
+            if (row > 0)
+                pointer = rowCenter(list, row);
+            switch (gesture.at(0).toLatin1()) {
+            case 'p':
+                send(list, QEvent::MouseButtonPress, pointer, Qt::LeftButton);
+                break;
+            case 'b': // pressed on the blank part below the rows
+                pointer = below;
+                send(list, QEvent::MouseButtonPress, pointer, Qt::LeftButton);
+                break;
+            case 'm':
+                send(list, QEvent::MouseMove, pointer, Qt::LeftButton);
+                break;
+            case 'e':
+                pointer = below;
+                send(list, QEvent::MouseMove, pointer, Qt::LeftButton);
+                break;
+            case 'h':
+                send(list, QEvent::MouseMove, pointer, Qt::NoButton);
+                break;
+            case 'r': // released where the pointer is
+                send(list, QEvent::MouseButtonRelease, pointer, Qt::NoButton);
+                break;
+            }
         }
+    };
+    if (!busy) {
+        make(gestures);
+    } else {
+        make(gestures.section('|', 0, 0));
+        bool made = false;
+        test.printers.onJob = [&](const QString &) {
+            if (std::exchange(made, true))
+                return;
+            QVERIFY(test.form().isPrinting());
+            make(gestures.section('|', 1));
+            QCOMPARE(test.form().pointerCode(), int(MainWindow::Hourglass));
+        };
+        test.startPrinting();
+        QStringList titles;
+        for (const auto &job : std::as_const(test.printers.jobs))
+            titles << job.title;
+        QCOMPARE(titles, entries);
     }
     QCOMPARE(listEntries(list.entries()), after);
     QCOMPARE(list.entries().selectedEntry()->position, selected);
-    if (busy)
-        QCOMPARE(test.form().pointerCode(), int(MainWindow::Hourglass));
 }
 
 void TestListDragger::scrollRule_data()
@@ -179,14 +204,6 @@ void TestListDragger::pointerDuringMoves()
     test.form().setPointerCode(MainWindow::CustomPointer);
     send(list, QEvent::MouseMove, rowCenter(list, 1), Qt::NoButton);
     QCOMPARE(test.form().pointerCode(), int(MainWindow::DefaultPointer));
-
-    // While busy the hourglass stays through a drag, which is refused.
-    test.form().setPointerCode(MainWindow::Hourglass);
-    send(list, QEvent::MouseButtonPress, rowCenter(list, 1), Qt::LeftButton);
-    send(list, QEvent::MouseMove, rowCenter(list, 2), Qt::LeftButton);
-    send(list, QEvent::MouseButtonRelease, rowCenter(list, 2), Qt::NoButton);
-    QCOMPARE(test.form().pointerCode(), int(MainWindow::Hourglass));
-    QCOMPARE(listEntries(list.entries()), QStringList({"a", "b"}));
 }
 
 void TestListDragger::dragIcon_data()

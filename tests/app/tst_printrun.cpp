@@ -47,6 +47,7 @@ private slots:
     void withoutPrintingSayItOnce_data();
     void withoutPrintingSayItOnce();
     void listLoadedDuringAPauseKeepsEditsRefused();
+    void listLoadEndingAfterARunLeavesEditsWorking();
     void hungPrintServiceLeavesTheWindowAnswering();
     void nextEntriesLoadWhileOnePrintsUnlessPaused_data();
     void nextEntriesLoadWhileOnePrintsUnlessPaused();
@@ -503,6 +504,35 @@ void TestPrintRun::listLoadedDuringAPauseKeepsEditsRefused()
              QStringList({page("one"), page("two"), page("three"), page("four")}));
     QCOMPARE(test.dialogs.messages().last().text,
              QStringLiteral("Done.\r\rPrint jobs sent to the printer."));
+}
+
+void TestPrintRun::listLoadEndingAfterARunLeavesEditsWorking()
+{
+    // Long enough to go in over several turns of the event loop.
+    const int lines = 400000;
+    QFile listFile(m_dir.filePath("long.txt"));
+    QVERIFY(listFile.open(QIODevice::WriteOnly));
+    for (int i = 0; i < lines; ++i)
+        listFile.write(QStringLiteral("/srv/pages/page-%1.html\n").arg(i).toUtf8());
+    listFile.close();
+    FormFixture test;
+    givePrinters(test);
+    test.load();
+    fill(test, {"one"});
+    PrintListModel &entries = control<PrintListView>(test.form(), "printList")->entries();
+    // As the run ends: it ends while the list goes in.
+    test.printers.onRunEnd = [&] {
+        QVERIFY(test.form().listBusy());
+        test.dialogs.queueOpenAnswer(listFile.fileName());
+        QTest::mouseClick(control<QPushButton>(test.form(), "loadListButton"), Qt::LeftButton);
+    };
+    test.startPrinting();
+    QVERIFY2(entries.entryCount() < 1 + lines, "the load ended with the run");
+    QCOMPARE(test.form().pointerCode(), int(MainWindow::Hourglass));
+    QTRY_COMPARE_WITH_TIMEOUT(entries.entryCount(), 1 + lines, 120000);
+    QCOMPARE(test.form().pointerCode(), int(MainWindow::DefaultPointer));
+    QTest::mouseClick(control<QPushButton>(test.form(), "clearButton"), Qt::LeftButton);
+    QCOMPARE(entries.entryCount(), 0);
 }
 
 // A print service that takes every connection and never answers.

@@ -21,7 +21,6 @@ private slots:
     void entriesOfOneFile_data();
     void entriesOfOneFile();
     void twoFilesInDialogOrder();
-    void hourglassOfARunComesBack();
     void rootFolderAnswerIsCleaned();
     void missingFileAmongChosenOnes();
     void unreadableFileIsReportedAndOthersAreRead_data();
@@ -36,15 +35,15 @@ private:
     PosixFileSystem m_fileSystem;
 };
 
-static PointerAccess ignoredPointer()
+static ListFileLoader::Loading ignoredLoading()
 {
-    return {[] { return int(DefaultPointer); }, [](int) {}};
+    return [](bool) {};
 }
 
-// Records every pointer set; the pointer found before is the given one.
-static PointerAccess recordedPointer(QList<int> &codes, int found = DefaultPointer)
+// Records each time the loader says a load started (true) or ended (false).
+static ListFileLoader::Loading recordedLoading(QList<bool> &states)
 {
-    return {[found] { return found; }, [&codes](int code) { codes << code; }};
+    return [&states](bool going) { states << going; };
 }
 
 QString TestListFileLoader::write(const QString &name, const QByteArray &bytes)
@@ -103,7 +102,7 @@ void TestListFileLoader::entriesOfOneFile()
     ScriptedDialogs dialogs;
     PrintListModel list;
     list.appendEntry("before");
-    ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).readListFile(path);
+    ListFileLoader(dialogs, m_fileSystem, list, ignoredLoading()).readListFile(path);
     QCOMPARE(listEntries(list), QStringList({"before"}) + entries);
     QVERIFY(dialogs.shown().isEmpty());
 }
@@ -115,23 +114,11 @@ void TestListFileLoader::twoFilesInDialogOrder()
     ScriptedDialogs dialogs;
     dialogs.queueOpenAnswer(m_dir.path() + QChar(0) + "two.txt" + QChar(0) + "one.txt");
     PrintListModel list;
-    QList<int> pointers;
-    ListFileLoader(dialogs, m_fileSystem, list, recordedPointer(pointers)).run();
+    QList<bool> loading;
+    ListFileLoader(dialogs, m_fileSystem, list, recordedLoading(loading)).run();
     QCOMPARE(listEntries(list), QStringList({"2a", "2b", "1a", "1b"}));
-    QCOMPARE(pointers, QList<int>({11, 0}));
+    QCOMPARE(loading, QList<bool>({true, false}));
     QCOMPARE(dialogs.messages().size(), 0);
-}
-
-void TestListFileLoader::hourglassOfARunComesBack()
-{
-    write("run.txt", "r1\nr2\n");
-    ScriptedDialogs dialogs;
-    dialogs.queueOpenAnswer(m_dir.filePath("run.txt"));
-    PrintListModel list;
-    QList<int> pointers;
-    ListFileLoader(dialogs, m_fileSystem, list, recordedPointer(pointers, Hourglass)).run();
-    QCOMPARE(listEntries(list), QStringList({"r1", "r2"}));
-    QCOMPARE(pointers, QList<int>({11, 11}));
 }
 
 void TestListFileLoader::rootFolderAnswerIsCleaned()
@@ -142,7 +129,7 @@ void TestListFileLoader::rootFolderAnswerIsCleaned()
     write("r.txt", "root entry");
     dialogs.queueOpenAnswer(folder + QChar(0) + "r.txt" + QChar(0) + "r.txt");
     PrintListModel list;
-    ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).run();
+    ListFileLoader(dialogs, m_fileSystem, list, ignoredLoading()).run();
     QCOMPARE(listEntries(list), QStringList({"root entry", "root entry"}));
 }
 
@@ -155,7 +142,7 @@ void TestListFileLoader::missingFileAmongChosenOnes()
     dialogs.queueOpenAnswer(m_dir.path() + QChar(0) + "a.txt" + QChar(0) + "b.txt" + QChar(0) +
                             "c.txt");
     PrintListModel list;
-    ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).run();
+    ListFileLoader(dialogs, m_fileSystem, list, ignoredLoading()).run();
     QCOMPARE(listEntries(list), QStringList({"A", "C"}));
     QCOMPARE(dialogs.messages().size(), 1);
     const auto box = dialogs.messages().first();
@@ -210,8 +197,8 @@ void TestListFileLoader::unreadableFileIsReportedAndOthersAreRead()
     ScriptedDialogs dialogs;
     dialogs.queueOpenAnswer(folder + QChar(0) + "bad.txt" + QChar(0) + "good.txt");
     PrintListModel list;
-    QList<int> pointers;
-    ListFileLoader(dialogs, fileSystem, list, recordedPointer(pointers)).run();
+    QList<bool> loading;
+    ListFileLoader(dialogs, fileSystem, list, recordedLoading(loading)).run();
     QCOMPARE(listEntries(list), QStringList({"G1", "G2"}));
     QCOMPARE(dialogs.messages().size(), 1);
     const QString report = dialogs.messages().first().text;
@@ -219,7 +206,7 @@ void TestListFileLoader::unreadableFileIsReportedAndOthersAreRead()
                              "124\r\r"),
              qPrintable(report));
     QVERIFY2(report.contains(says), qPrintable(report));
-    QCOMPARE(pointers, QList<int>({11, 0}));
+    QCOMPARE(loading, QList<bool>({true, false}));
 }
 
 void TestListFileLoader::cancelLeavesEverythingAlone()
@@ -227,10 +214,10 @@ void TestListFileLoader::cancelLeavesEverythingAlone()
     ScriptedDialogs dialogs;
     dialogs.queueOpenAnswer(QString());
     PrintListModel list;
-    QList<int> pointers;
-    ListFileLoader(dialogs, m_fileSystem, list, recordedPointer(pointers)).run();
+    QList<bool> loading;
+    ListFileLoader(dialogs, m_fileSystem, list, recordedLoading(loading)).run();
     QCOMPARE(list.entryCount(), 0);
-    QVERIFY(pointers.isEmpty());
+    QVERIFY(loading.isEmpty());
     QCOMPARE(dialogs.messages().size(), 0);
 }
 
@@ -238,7 +225,7 @@ void TestListFileLoader::dialogIsSetUpForListFiles()
 {
     ScriptedDialogs dialogs;
     PrintListModel list;
-    ListFileLoader(dialogs, m_fileSystem, list, ignoredPointer()).run();
+    ListFileLoader(dialogs, m_fileSystem, list, ignoredLoading()).run();
     QCOMPARE(dialogs.shown().size(), 1);
     const auto &open = dialogs.shown().first();
     QCOMPARE(open.kind, ScriptedDialogs::Shown::Kind::Open);

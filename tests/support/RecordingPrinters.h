@@ -23,7 +23,12 @@ public:
     void checkDestination(const QString &printer, QObject *context, CheckAnswer done) override;
     void prepareRun(const std::optional<QString> &newDefault, const QString &destination,
                     QObject *context, std::function<void()> ready) override;
-    void endRun() override { events.append(QStringLiteral("run:end")); }
+    void endRun() override
+    {
+        events.append(QStringLiteral("run:end"));
+        if (onRunEnd)
+            onRunEnd();
+    }
     QPageLayout pageLayout() override
     {
         return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -48,6 +53,8 @@ public:
     QStringList events;
     // Called at each job, before it is recorded: lets a test look at the window then.
     std::function<void(const QString &title)> onJob;
+    // Called as a run ends, before the window hears of it.
+    std::function<void()> onRunEnd;
 
 private:
     Readiness readiness() const;
