@@ -246,7 +246,7 @@ void TestSamplesAndHelp::helpTexts()
 void TestSamplesAndHelp::hover_data()
 {
     QTest::addColumn<QString>("over"); // object name
-    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("from");     // -1: moved over during a print run
     QTest::addColumn<int>("expected");
     const QStringList buttons = {"helpButton",      "addUrlButton",   "addFilesButton",
                                  "moveUpButton",    "loadListButton", "moveDownButton",
@@ -254,11 +254,11 @@ void TestSamplesAndHelp::hover_data()
                                  "samplesButton",   "pauseHelpButton"};
     for (const QString &button : buttons) {
         QTest::addRow("%s idle", qPrintable(button)) << button << 0 << 99;
-        QTest::addRow("%s busy", qPrintable(button)) << button << 11 << 11;
+        QTest::addRow("%s busy", qPrintable(button)) << button << -1 << 11;
     }
     for (const char *place : {"MainWindow", "printerFrame", "pauseFrame"}) {
         QTest::addRow("%s after a button", place) << place << 99 << 0;
-        QTest::addRow("%s busy", place) << place << 11 << 11;
+        QTest::addRow("%s busy", place) << place << -1 << 11;
     }
 }
 
@@ -268,16 +268,29 @@ void TestSamplesAndHelp::hover()
     QFETCH(int, from);
     QFETCH(int, expected);
     FormFixture test;
+    test.printers.names = {"queue"};
+    test.printers.defaultName = "queue";
     test.form().load();
     test.form().show();
     QWidget *widget = over == "MainWindow" ? &test.form() : test.form().findChild<QWidget *>(over);
     QVERIFY(widget);
-    test.form().setPointerCode(from);
-    const QPoint at(2, widget->height() - 3);
-    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-    QCOMPARE(test.form().pointerCode(), expected);
+    const auto moveOver = [&] {
+        const QPoint at(2, widget->height() - 3);
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+        return test.form().pointerCode();
+    };
+    if (from >= 0) {
+        test.form().setPointerCode(from);
+        QCOMPARE(moveOver(), expected);
+        return;
+    }
+    int during = -1;
+    test.printers.onJob = [&](const QString &) { during = moveOver(); };
+    control<PrintListView>(test.form(), "printList")->entries().appendEntry("about:blank");
+    test.startPrinting();
+    QCOMPARE(during, expected);
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestSamplesAndHelp)
