@@ -81,20 +81,20 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     printList->setFocus();
     m_printRun = new PrintRun(
         services.dialogs, services.printers, *m_documentPrinter,
-        PrintRun::Window{
-            [this] { return m_entries->entryCount(); },
-            [this](int position) { return m_entries->entryText(position); },
-            [this] { return printerBox->currentText(); }, [this] { return pauseField->text(); },
-            [this](int percent) { progressBar->setValue(percent); },
-            [this](const QString &text) { progressBar->setFormat(text); },
-            [this](bool going) {
-                m_runGoing = going;
-                showBusy();
-            },
-            [this](int position, const QString &text, const QString &reason) {
-                if (position <= m_entries->entryCount() && m_entries->entryText(position) == text)
-                    m_entries->markProblem(position, reason);
-            }},
+        PrintRun::Window{[this] { return m_entries->entryCount(); },
+                         [this](int position) { return m_entries->entryText(position); },
+                         [this] { return chosenPrinter(); }, [this] { return pauseField->text(); },
+                         [this](int percent) { progressBar->setValue(percent); },
+                         [this](const QString &text) { progressBar->setFormat(text); },
+                         [this](bool going) {
+                             m_runGoing = going;
+                             showBusy();
+                         },
+                         [this](int position, const QString &text, const QString &reason) {
+                             if (position <= m_entries->entryCount() &&
+                                 m_entries->entryText(position) == text)
+                                 m_entries->markProblem(position, reason);
+                         }},
         this);
     if (services.pause)
         m_printRun->setWaiter(services.pause);
@@ -308,8 +308,16 @@ void MainWindow::fillPrinterBox()
         this, [this](const Printers::PrinterList &printers) { showPrinters(printers); });
 }
 
+QString MainWindow::chosenPrinter() const
+{
+    // Before the print service has answered, the printer chosen last time.
+    return m_printerBoxFilled ? printerBox->currentText()
+                              : m_services.settings.read(SettingKeys::PrinterName);
+}
+
 void MainWindow::showPrinters(const Printers::PrinterList &printers)
 {
+    m_printerBoxFilled = true;
     GuardedRoutine guard(m_services.dialogs, ErrorLocation::windowLoad());
     QString goneName;
     guard.step(132, [&] {

@@ -94,6 +94,8 @@ protected:
 
 private:
     void fillPrinterBox();
+    // The printer a run goes to: the one the box shows once it is filled.
+    QString chosenPrinter() const;
     void showPrinters(const Printers::PrinterList &printers);
     void showHelp();
     void addRemoteUrl();
@@ -158,6 +160,7 @@ private:
     int m_pointerCode = DefaultPointer;
     // A print run is going; list loads and folder walks going.
     bool m_runGoing = false;
+    bool m_printerBoxFilled = false;
     int m_listLoads = 0;
     QCursor m_customPointer;
     bool m_closing = false;

@@ -1,4 +1,6 @@
 #include "app/MainWindow.h"
+#include "app/PrintListView.h"
+#include "printlist/PrintListModel.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
 #include "support/WebEngineTestMain.h"
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QWindow>
 
 class TestPrinterSelection : public QObject
@@ -19,6 +22,7 @@ private slots:
     void printerCombo();
     void choosingAPrinterIsStored();
     void windowShowsBeforeTheServiceAnswers();
+    void startBeforeTheBoxIsFilledUsesTheStoredName();
 };
 
 static void givePrinters(FormFixture &test)
@@ -177,6 +181,28 @@ void TestPrinterSelection::windowShowsBeforeTheServiceAnswers()
         QVERIFY(test.dialogs.shown().isEmpty());
     }
     qputenv("CUPS_SERVER", oldServer);
+}
+
+void TestPrinterSelection::startBeforeTheBoxIsFilledUsesTheStoredName()
+{
+    QTemporaryDir dir;
+    QFile page(dir.filePath("page.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<p>PAGE</p>");
+    page.close();
+    FormFixture test;
+    // gamma was chosen when a queue before it still stood; beta is the default.
+    test.printers.names = {"beta", "gamma"};
+    test.printers.defaultName = "beta";
+    test.settings().write("Combo1", "2");
+    test.settings().write("PrinterName", "gamma");
+    test.form().load();
+    control<PrintListView>(test.form(), "printList")->entries().appendEntry(page.fileName());
+    QCOMPARE(control<QComboBox>(test.form(), "printerBox")->count(), 0);
+    test.startPrinting();
+    QCOMPARE(test.printers.jobs.size(), 1);
+    QCOMPARE(test.printers.jobs.first().printer, QStringLiteral("gamma"));
+    QCOMPARE(control<QComboBox>(test.form(), "printerBox")->currentText(), QStringLiteral("gamma"));
 }
 
 QUILLMOOR_WEBENGINE_TEST_MAIN(TestPrinterSelection)
