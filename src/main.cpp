@@ -88,6 +88,7 @@ int main(int argc, char *argv[])
         entries.append(QString::fromLocal8Bit(argv[i]));
     if (InstanceChannel::handOver(entries))
         return 0;
+    WebEngineProcesses::runHiddenPagesAsShown();
     if (WebEngineProcesses::turnOffSandboxForRoot())
         std::fputs("quillmoor: running as root: the web engine's sandbox is off\n", stderr);
     WebEngineProcesses::adoptOrphans();

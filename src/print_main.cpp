@@ -63,6 +63,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     WebEngineProcesses::startInSessionsOfTheirOwn();
+    WebEngineProcesses::runHiddenPagesAsShown();
     const bool sandboxOff = WebEngineProcesses::turnOffSandboxForRoot();
     WebEngineProcesses::adoptOrphans();
     const int status = run(argc, argv, arguments, sandboxOff);

@@ -118,6 +118,20 @@ void WebEngineProcesses::startInSessionsOfTheirOwn()
     qputenv(FlagsVariable, flags);
 }
 
+void WebEngineProcesses::runHiddenPagesAsShown()
+{
+    // The engine takes a page without a view for a background tab: its
+    // timers would run once a second and its renderer at a lower priority,
+    // so a page that polls would print before it shows what it polled for.
+    QByteArray flags = qgetenv(FlagsVariable);
+    for (const char *flag :
+         {"--disable-background-timer-throttling", "--disable-renderer-backgrounding"}) {
+        if (!flags.contains(flag))
+            flags += (flags.isEmpty() ? QByteArray() : QByteArray(" ")) + flag;
+    }
+    qputenv(FlagsVariable, flags);
+}
+
 void WebEngineProcesses::silenceEngineLog()
 {
     QByteArray flags = qgetenv(FlagsVariable);

@@ -13,6 +13,10 @@ bool turnOffSandboxForRoot();
 // of standard error.
 void silenceEngineLog();
 
+// Hidden pages run their timers and renderers as a shown page does, not
+// throttled as a background tab. Called before the engine starts.
+void runHiddenPagesAsShown();
+
 // Starts the engine's processes in sessions of their own, so a signal sent
 // to the program's whole process group (Ctrl+C in a terminal, timeout)
 // reaches the program alone, which then finishes the document at work.

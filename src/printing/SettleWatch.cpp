@@ -95,6 +95,56 @@ const char *const WatchSource = R"JS(
     }
   };
 
+  // A repeating timer is work while it changes the document: its changes
+  // are taken at once after each call.
+  var changedBy = function (call) {
+    try {
+      return call();
+    } finally {
+      if (loadedAt >= 0) {
+        var records = changes.takeRecords();
+        if (records.length) {
+          seen(records);
+          changed = true;
+        }
+      }
+    }
+  };
+  var changed = false;
+
+  // An interval is pending from its start until it has ticked for a while
+  // without changing anything (a page that polls, then shows what came).
+  var intervals = new Map();
+  var idleTicks = 500;
+  var setInterval0 = window.setInterval, clearInterval0 = window.clearInterval;
+  window.setInterval = function (handler, delay) {
+    if (typeof handler !== 'function' || !(Number(delay || 0) <= limit))
+      return setInterval0.apply(window, arguments);
+    var args = Array.prototype.slice.call(arguments, 2);
+    var state = {finish: begin(), since: now()};
+    var id = setInterval0(function () {
+      changed = false;
+      changedBy(function () { handler.apply(window, args); });
+      if (changed) {
+        state.since = now();
+        if (!state.finish)
+          state.finish = begin();
+      } else if (state.finish && now() - state.since >= idleTicks) {
+        state.finish();
+        state.finish = null;
+      }
+    }, delay);
+    intervals.set(id, state);
+    return id;
+  };
+  window.clearInterval = function (id) {
+    var state = intervals.get(id);
+    if (state && state.finish)
+      state.finish();
+    intervals.delete(id);
+    return clearInterval0(id);
+  };
+
   var loads = 'img, script[src], link[rel~="stylesheet"][href]';
   var watchLoad = function (element) {
     if (element.tagName === 'IMG' && (element.complete || element.loading === 'lazy'))
@@ -103,7 +153,7 @@ const char *const WatchSource = R"JS(
     element.addEventListener('load', finish);
     element.addEventListener('error', finish);
   };
-  var changes = new MutationObserver(function (records) {
+  var seen = function (records) {
     touch();
     records.forEach(function (record) {
       record.addedNodes.forEach(function (node) {
@@ -114,7 +164,8 @@ const char *const WatchSource = R"JS(
         node.querySelectorAll(loads).forEach(watchLoad);
       });
     });
-  });
+  };
+  var changes = new MutationObserver(seen);
 
   // Changes are watched from the load event on: the parser's own would only
   // cost a record per node of a long document, and the load event waits for

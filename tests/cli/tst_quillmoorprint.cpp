@@ -788,6 +788,19 @@ static void routeScriptedPages(TestWebServer &server)
                                      "  late.textContent = 'ADDEDLATE';"
                                      "  document.body.appendChild(late);"
                                      "}, 1000);</script><p>page</p>"));
+    // Polls every 50 ms; what it waited for comes after 400 ms.
+    server.route("/interval.html",
+                 TestWebServer::page("<p id='s'>Loading...</p><script>let n = 0;"
+                                     "const poll = setInterval(() => {"
+                                     "  if (++n < 8) return;"
+                                     "  document.getElementById('s').textContent = 'POLLEDTEXT';"
+                                     "  clearInterval(poll);"
+                                     "}, 50);</script>"));
+    // Changes itself every 20 ms for ever, from an interval.
+    server.route("/ticking.html",
+                 TestWebServer::page("<p id='n'>TICKINGPAGE</p><script>let i = 0;"
+                                     "setInterval(() => document.getElementById('n').dataset.i = "
+                                     "++i, 20);</script>"));
     // Changes itself every 30 ms for ever.
     server.route("/busy.html", TestWebServer::page("<p id='n'>BUSYPAGE</p><script>let i = 0;"
                                                    "(function tick() {"
@@ -827,6 +840,12 @@ void TestQuillmoorPrint::pagesPrintWhatTheirScriptsShow_data()
     QTest::newRow("never settles: printed at the settle limit")
         << QByteArray("/busy.html") << QStringList({"--settle", "1"}) << QStringList({"BUSYPAGE"})
         << QStringList() << "unsettled";
+    QTest::newRow("content shown once an interval's polling ends")
+        << QByteArray("/interval.html") << QStringList() << QStringList({"POLLEDTEXT"})
+        << QStringList({"Loading"}) << QString();
+    QTest::newRow("an interval that changes the page for ever")
+        << QByteArray("/ticking.html") << QStringList({"--settle", "1"})
+        << QStringList({"TICKINGPAGE"}) << QStringList() << "unsettled";
     QTest::newRow("waited for an element that comes")
         << QByteArray("/element.html") << QStringList({"--settle", "0", "--wait-for", "div#late"})
         << QStringList({"ADDEDLATE"}) << QStringList() << QString();
