@@ -12,6 +12,7 @@
 #include "support/WebEngineTestMain.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -48,6 +49,7 @@ private slots:
     void withoutPrintingSayItOnce();
     void listLoadedDuringAPauseKeepsEditsRefused();
     void listLoadEndingAfterARunLeavesEditsWorking();
+    void folderWalkEndingDuringARunKeepsEditsRefused();
     void hungPrintServiceLeavesTheWindowAnswering();
     void nextEntriesLoadWhileOnePrintsUnlessPaused_data();
     void nextEntriesLoadWhileOnePrintsUnlessPaused();
@@ -531,6 +533,42 @@ void TestPrintRun::listLoadEndingAfterARunLeavesEditsWorking()
     QCOMPARE(test.form().pointerCode(), int(MainWindow::Hourglass));
     QTRY_COMPARE_WITH_TIMEOUT(entries.entryCount(), 1 + lines, 120000);
     QCOMPARE(test.form().pointerCode(), int(MainWindow::DefaultPointer));
+    QTest::mouseClick(control<QPushButton>(test.form(), "clearButton"), Qt::LeftButton);
+    QCOMPARE(entries.entryCount(), 0);
+}
+
+void TestPrintRun::folderWalkEndingDuringARunKeepsEditsRefused()
+{
+    // Many folders to walk through, and the one file found in the last.
+    const QString tree = m_dir.filePath("walked");
+    const int folders = 10000;
+    for (int folder = 0; folder < folders; ++folder)
+        QVERIFY(QDir().mkpath(QStringLiteral("%1/f%2").arg(tree).arg(folder, 5, 10, QChar('0'))));
+    QFile found(QStringLiteral("%1/f%2/found.htm").arg(tree).arg(folders - 1, 5, 10, QChar('0')));
+    QVERIFY(found.open(QIODevice::WriteOnly));
+    found.close();
+    TestWebServer server;
+    TestWebServer::Reply slow = TestWebServer::page("<p>SLOW</p>");
+    slow.delayMs = 5000;
+    server.route("/slow.html", slow);
+    FormFixture test;
+    givePrinters(test);
+    test.load();
+    PrintListModel &entries = control<PrintListView>(test.form(), "printList")->entries();
+    entries.appendEntry(server.url("/slow.html"));
+    test.dialogs.queueInput("htm");
+    test.dialogs.queueFolder(tree);
+    QTest::mouseClick(control<QPushButton>(test.form(), "addFolderButton"), Qt::LeftButton);
+    QVERIFY2(entries.entryCount() == 1, "the walk ended before the run started");
+    QTest::mouseClick(control<QPushButton>(test.form(), "startButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(entries.entryCount(), 2, 120000);
+    QVERIFY2(test.form().isPrinting(), "the run ended before the walk");
+    // The walk is done, the run is not: the list stays as it is.
+    QCOMPARE(test.form().pointerCode(), int(MainWindow::Hourglass));
+    QTest::mouseClick(control<QPushButton>(test.form(), "clearButton"), Qt::LeftButton);
+    QCOMPARE(entries.entryCount(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!test.form().isPrinting(), 120000);
+    QCOMPARE(test.printers.jobs.size(), 1);
     QTest::mouseClick(control<QPushButton>(test.form(), "clearButton"), Qt::LeftButton);
     QCOMPARE(entries.entryCount(), 0);
 }

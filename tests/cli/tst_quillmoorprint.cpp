@@ -896,9 +896,9 @@ static QByteArray headerOf(const QByteArray &head, const QByteArray &name)
     return QByteArray();
 }
 
-// Serves a page at path that shows a frame from the other server, named by
-// another host: "localhost", not the entry's "127.0.0.1".
-// The frame is on another host, or on another port of the same host.
+// Serves a page at path that shows a frame from the other server: named by
+// another host ("localhost", not the entry's "127.0.0.1"), or by the same
+// host on the other server's port.
 static void routePageWithForeignFrame(TestWebServer &server, const QByteArray &path,
                                       TestWebServer &other, bool sameHost,
                                       const QByteArray &login = {})

@@ -19,6 +19,7 @@ private slots:
     void containsEntry_data();
     void containsEntry();
     void selectionIsKeptByTheModel();
+    void passwordIsNeverShown();
 
 private:
     PrintListModel *m_list = nullptr;
@@ -149,6 +150,16 @@ void TestPrintList::selectionIsKeptByTheModel()
     m_list->revealEntry(2);
     QCOMPARE(reveal.size(), 1);
     QCOMPARE(reveal.first().first().toModelIndex().row(), 1);
+}
+
+void TestPrintList::passwordIsNeverShown()
+{
+    m_list->appendEntry(QStringLiteral("http://bob:hunter2@host/memo.html"));
+    const QModelIndex row = m_list->index(0, 0);
+    QCOMPARE(m_list->data(row, Qt::DisplayRole).toString(),
+             QStringLiteral("http://bob@host/memo.html"));
+    // The entry keeps it, to load the page.
+    QCOMPARE(m_list->entryText(1), QStringLiteral("http://bob:hunter2@host/memo.html"));
 }
 
 QTEST_GUILESS_MAIN(TestPrintList)
