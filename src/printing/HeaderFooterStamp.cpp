@@ -1,5 +1,7 @@
 #include "printing/HeaderFooterStamp.h"
 
+#include "printing/PdfPages.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -7,11 +9,9 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 
-#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <exception>
 #include <vector>
@@ -172,12 +172,7 @@ QByteArray HeaderFooterStamp::stamped(const QByteArray &pdf, const Fields &field
             pages[i].addPageContents(document.newStream(std::string("q\n")), true);
             pages[i].addPageContents(document.newStream("\nQ\n" + placed), false);
         }
-        QPDFWriter writer(document);
-        writer.setOutputMemory();
-        writer.write();
-        const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char *>(written->getBuffer()),
-                          qsizetype(written->getSize()));
+        return PdfPages::written(document);
     } catch (const std::exception &) {
         return QByteArray();
     }

@@ -27,15 +27,20 @@ QByteArray kept(const QByteArray &pdf, const QPageRanges &ranges)
         }
         if (left == 0)
             return QByteArray();
-        QPDFWriter writer(document);
-        writer.setOutputMemory();
-        writer.write();
-        const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char *>(written->getBuffer()),
-                          qsizetype(written->getSize()));
+        return written(document);
     } catch (const std::exception &) {
         return QByteArray();
     }
+}
+
+QByteArray written(QPDF &document)
+{
+    QPDFWriter writer(document);
+    writer.setOutputMemory();
+    writer.write();
+    const std::shared_ptr<Buffer> bytes = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(bytes->getBuffer()),
+                      qsizetype(bytes->getSize()));
 }
 
 QSizeF firstPageSize(const QByteArray &pdf)

@@ -4,6 +4,8 @@
 #include <QPageRanges>
 #include <QSizeF>
 
+class QPDF;
+
 // What a rendered document's pages are, read from its PDF with qpdf.
 namespace PdfPages {
 
@@ -11,6 +13,9 @@ namespace PdfPages {
 // document), in its order; empty when none of them exists or the PDF
 // cannot be read.
 QByteArray kept(const QByteArray &pdf, const QPageRanges &ranges);
+
+// The document as qpdf writes it; raises what qpdf raises.
+QByteArray written(QPDF &document);
 
 // The first page's size in points, as it will be printed; empty when the
 // PDF cannot be read.
