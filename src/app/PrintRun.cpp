@@ -8,7 +8,7 @@
 #include "core/PointerCode.h"
 #include "platform/Printers.h"
 
-PrintRun::PrintRun(Dialogs &dialogs, Printers &printers, DocumentPrinter &engine, Window window,
+PrintRun::PrintRun(Dialogs &dialogs, Printers &printers, RenderEngine &engine, Window window,
                    QObject *parent)
     : QObject(parent), m_dialogs(dialogs), m_window(std::move(window)), m_session(printers, engine)
 {

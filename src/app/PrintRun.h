@@ -6,7 +6,7 @@
 #include <functional>
 
 class Dialogs;
-class DocumentPrinter;
+class RenderEngine;
 class Printers;
 
 // "Start Printing": checks that the run can go, makes the chosen printer
@@ -38,7 +38,7 @@ public:
         std::function<void(int position, const QString &text, const QString &reason)> markProblem;
     };
 
-    PrintRun(Dialogs &dialogs, Printers &printers, DocumentPrinter &engine, Window window,
+    PrintRun(Dialogs &dialogs, Printers &printers, RenderEngine &engine, Window window,
              QObject *parent = nullptr);
 
     void start();

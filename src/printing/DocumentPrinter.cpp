@@ -22,7 +22,7 @@
 DocumentPrinter::DocumentPrinter(Printers &printers, QObject *parent,
                                  std::chrono::milliseconds loadLimit,
                                  std::chrono::milliseconds renderLimit)
-    : QObject(parent), m_printers(printers),
+    : RenderEngine(parent), m_printers(printers),
       m_profile(std::make_unique<QWebEngineProfile>()), // no storage name: off the record
       m_loadLimit(loadLimit), m_renderLimit(renderLimit)
 {

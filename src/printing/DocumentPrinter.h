@@ -4,6 +4,7 @@
 #include "printing/PageAccess.h"
 #include "printing/PageLook.h"
 #include "printing/PageWaits.h"
+#include "printing/RenderEngine.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,7 +30,7 @@ class QWebEngineProfile;
 // waited for, the entries given as coming next load and render in the
 // other pages, and their PDFs wait for their turn, so documents come out
 // in the order they are asked for.
-class DocumentPrinter : public QObject
+class DocumentPrinter : public RenderEngine
 {
     Q_OBJECT
 public:
@@ -61,7 +62,7 @@ public:
     // error page, as the window prints it) or only reported: a local file
     // that is missing or unreadable is then decided at once, without the
     // engine.
-    void setErrorPages(bool rendered) { m_errorPages = rendered; }
+    void setErrorPages(bool rendered) override { m_errorPages = rendered; }
     // Where an entry's document is read from when not from the entry itself
     // (a file claimed under another name); the entry's own address is the
     // one the document is shown and reported under.
@@ -72,25 +73,21 @@ public:
     // How many entries after the current one may start: besides those the
     // spare pages work on, a few rendered ones may wait for their turn, so a
     // long document does not hold the other pages up.
-    int entriesAhead() const { return m_pagesInFlight > 1 ? m_pagesInFlight - 1 + ReadyLimit : 0; }
-
-    // A document loaded and rendered, not yet printed.
-    struct RenderedDocument
+    int entriesAhead() const override
     {
-        DocumentOutcome outcome;
-        // Empty when it could not be rendered (outcome.jobProblem says why).
-        QByteArray pdf;
-    };
+        return m_pagesInFlight > 1 ? m_pagesInFlight - 1 + ReadyLimit : 0;
+    }
+
     // Starts loading and rendering one entry and returns; documentRendered()
     // follows, with what went wrong in its outcome. The entries in
     // comingNext (those after it, in list order; none when a pause follows
     // each document) start loading in the spare pages, and a later call for
     // them takes them from there. One entry at a time.
-    void render(const QString &entryText, const QStringList &comingNext = {});
+    void render(const QString &entryText, const QStringList &comingNext = {}) override;
 
     // Lets the hidden pages and their renderers go, as at the end of a run;
     // the next entry starts a fresh one.
-    void releasePage();
+    void releasePage() override;
 
     // The renderer process ids of the pages that have one.
     QList<qint64> rendererPids() const;
@@ -104,9 +101,6 @@ public:
     // ftp:, javascript:), "not-a-document" for a local pipe, device or
     // socket (never opened); empty for any other entry.
     static QString refusalOf(const QString &entryText);
-
-signals:
-    void documentRendered(const DocumentPrinter::RenderedDocument &document);
 
 private:
     // An entry loading or rendering in a page, or rendered and waiting for its turn.

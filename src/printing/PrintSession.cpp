@@ -3,17 +3,16 @@
 #include "core/ShownText.h"
 
 #include "platform/Printers.h"
-#include "printing/DocumentPrinter.h"
 
 #include <QPointer>
 #include <QTimer>
 
-PrintSession::PrintSession(Printers &printers, DocumentPrinter &engine, QObject *parent)
+PrintSession::PrintSession(Printers &printers, RenderEngine &engine, QObject *parent)
     : QObject(parent), m_printers(printers), m_engine(engine)
 {
     m_pauseTimer.setSingleShot(true);
     connect(&m_pauseTimer, &QTimer::timeout, this, [this] { resume(m_generation); });
-    connect(&m_engine, &DocumentPrinter::documentRendered, this, &PrintSession::documentRendered);
+    connect(&m_engine, &RenderEngine::documentRendered, this, &PrintSession::documentRendered);
 }
 
 PrintSession::~PrintSession() = default;
@@ -139,7 +138,7 @@ void PrintSession::printNext()
     m_engine.render(m_current.entryText, comingNext());
 }
 
-void PrintSession::documentRendered(const DocumentPrinter::RenderedDocument &document)
+void PrintSession::documentRendered(const RenderEngine::RenderedDocument &document)
 {
     if (!m_running || !m_rendering)
         return;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "printing/DocumentOutcome.h"
-#include "printing/DocumentPrinter.h"
 #include "printing/PauseLength.h"
+#include "printing/RenderEngine.h"
 
 #include <QByteArray>
 #include <QList>
@@ -83,7 +83,7 @@ public:
         NoDefault,          // no printer named and no default set
     };
 
-    PrintSession(Printers &printers, DocumentPrinter &engine, QObject *parent = nullptr);
+    PrintSession(Printers &printers, RenderEngine &engine, QObject *parent = nullptr);
     ~PrintSession() override;
 
     // Whether jobs for the printer ("" for the default) could go anywhere;
@@ -123,7 +123,7 @@ signals:
 private:
     void resume(quint64 generation);
     void printNext();
-    void documentRendered(const DocumentPrinter::RenderedDocument &document);
+    void documentRendered(const RenderEngine::RenderedDocument &document);
     // Whether the rendered document goes to the printer; says why not in the result.
     bool readyToPrint(EntryResult &result);
     void entryDone(const EntryResult &result);
@@ -133,7 +133,7 @@ private:
     void finish();
 
     Printers &m_printers;
-    DocumentPrinter &m_engine;
+    RenderEngine &m_engine;
     std::function<QString(const EntryResult &)> m_beforePrinting;
     Waiter m_waiter;
     QTimer m_pauseTimer;

@@ -20,13 +20,13 @@
 #include <sys/stat.h>
 
 // Renders an entry and waits for its document.
-static DocumentPrinter::RenderedDocument renderNow(DocumentPrinter &engine, const QString &entry,
-                                                   const QStringList &comingNext = {})
+static RenderEngine::RenderedDocument renderNow(DocumentPrinter &engine, const QString &entry,
+                                                const QStringList &comingNext = {})
 {
-    DocumentPrinter::RenderedDocument rendered;
+    RenderEngine::RenderedDocument rendered;
     QEventLoop loop;
     QObject::connect(&engine, &DocumentPrinter::documentRendered, &loop,
-                     [&](const DocumentPrinter::RenderedDocument &document) {
+                     [&](const RenderEngine::RenderedDocument &document) {
                          rendered = document;
                          loop.quit();
                      });
@@ -39,7 +39,7 @@ static DocumentPrinter::RenderedDocument renderNow(DocumentPrinter &engine, cons
 static DocumentOutcome printEntry(DocumentPrinter &engine, Printers &printers, const QString &entry,
                                   const QStringList &comingNext = {})
 {
-    const DocumentPrinter::RenderedDocument rendered = renderNow(engine, entry, comingNext);
+    const RenderEngine::RenderedDocument rendered = renderNow(engine, entry, comingNext);
     DocumentOutcome outcome = rendered.outcome;
     if (rendered.pdf.isEmpty())
         return outcome;
@@ -350,8 +350,7 @@ void TestDocumentPrinter::pageThatLaterTriesToLeaveIsPrintedAsLoaded()
     printers.names = {"queue"};
     printers.defaultName = "queue";
     DocumentPrinter printer(printers);
-    const DocumentPrinter::RenderedDocument rendered =
-        renderNow(printer, server.url("/leaving.html"));
+    const RenderEngine::RenderedDocument rendered = renderNow(printer, server.url("/leaving.html"));
     QVERIFY2(rendered.outcome.loaded && rendered.outcome.loadReason.isEmpty(),
              qPrintable(rendered.outcome.loadReason));
     QVERIFY(pdfText(rendered.pdf).contains("LEAVINGDOC"));
@@ -387,7 +386,7 @@ void TestDocumentPrinter::localScriptsCannotReadOtherFiles()
                   "document.body.append(t); });</script>");
     RecordingPrinters printers;
     DocumentPrinter printer(printers);
-    const DocumentPrinter::RenderedDocument rendered = renderNow(printer, path);
+    const RenderEngine::RenderedDocument rendered = renderNow(printer, path);
     const QString text = pdfText(rendered.pdf);
     QVERIFY2(text.contains("READERDOC") && text.contains("REFUSED"), qPrintable(text));
     QVERIFY2(!text.contains("SECRETTEXT"), qPrintable(text));
@@ -902,7 +901,7 @@ void TestDocumentPrinter::failuresNameTheirCause()
     printers.names = {"queue"};
     printers.defaultName = "queue";
     DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(10000));
-    const DocumentPrinter::RenderedDocument rendered = renderNow(printer, entry);
+    const RenderEngine::RenderedDocument rendered = renderNow(printer, entry);
     QCOMPARE(rendered.outcome.loadReason, reason);
     QVERIFY(!rendered.outcome.loaded);
     if (kind == "missing-relative")
@@ -921,8 +920,7 @@ void TestDocumentPrinter::redirectedEntryKnowsWhereItEnded()
     server.route("/target.html", TestWebServer::page("<h1>TARGETDOC</h1>"));
     RecordingPrinters printers;
     DocumentPrinter printer(printers);
-    const DocumentPrinter::RenderedDocument rendered =
-        renderNow(printer, server.url("/moved.html"));
+    const RenderEngine::RenderedDocument rendered = renderNow(printer, server.url("/moved.html"));
     QVERIFY2(rendered.outcome.loaded, qPrintable(rendered.outcome.loadProblem));
     QCOMPARE(rendered.outcome.url, QUrl(server.url("/moved.html")));
     QCOMPARE(rendered.outcome.shownUrl, QUrl(server.url("/target.html")));

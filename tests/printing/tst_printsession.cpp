@@ -1,16 +1,16 @@
-#include "printing/DocumentPrinter.h"
 #include "printing/PrintSession.h"
 #include "support/RecordingPrinters.h"
-#include "support/WebEngineTestMain.h"
+#include "support/ScriptedEngine.h"
 
 #include <QElapsedTimer>
-#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
-#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
-// The print session without a window: what it prints, in which order, and
-// that the caller's event loop runs on during a run.
+// The print session without a window, over an engine that answers as each
+// test says: what it prints, in which order, what it asks of the engine,
+// and that the caller's event loop runs on during a run.
 class TestPrintSession : public QObject
 {
     Q_OBJECT
@@ -19,23 +19,19 @@ private slots:
     void entryMovedDuringARunPrintsAtItsTurn();
     void pauseIsATimerAndStopCutsItShort();
     void chosenPositionsSkipsAndKeptBackJobs();
+    void entriesAheadGoToTheEngine_data();
+    void entriesAheadGoToTheEngine();
 
 private:
-    QString page(const QString &name) const { return m_dir.filePath(name + ".htm"); }
+    static QString page(const QString &name) { return "/srv/" + name + ".htm"; }
     QStringList titles() const;
     bool runToEnd(PrintSession &session, PrintSession::Run run);
 
-    QTemporaryDir m_dir;
     RecordingPrinters m_printers;
 };
 
 void TestPrintSession::initTestCase()
 {
-    for (const char *name : {"one", "two", "three", "four"}) {
-        QFile file(page(QLatin1String(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("<p>DOC-") + name + "</p>");
-    }
     m_printers.names = {"queue"};
     m_printers.defaultName = "queue";
 }
@@ -59,7 +55,7 @@ bool TestPrintSession::runToEnd(PrintSession &session, PrintSession::Run run)
 
 void TestPrintSession::entryMovedDuringARunPrintsAtItsTurn()
 {
-    DocumentPrinter engine(m_printers);
+    ScriptedEngine engine;
     PrintSession session(m_printers, engine);
     QStringList list = {page("one"), page("two"), page("three"), page("four")};
     // Once the first has printed, the last entry is dragged to second place.
@@ -81,7 +77,7 @@ void TestPrintSession::entryMovedDuringARunPrintsAtItsTurn()
 
 void TestPrintSession::pauseIsATimerAndStopCutsItShort()
 {
-    DocumentPrinter engine(m_printers);
+    ScriptedEngine engine;
     PrintSession session(m_printers, engine);
     const QStringList list = {page("one"), page("two"), page("three")};
     PrintSession::Run run;
@@ -112,10 +108,13 @@ void TestPrintSession::pauseIsATimerAndStopCutsItShort()
 
 void TestPrintSession::chosenPositionsSkipsAndKeptBackJobs()
 {
-    DocumentPrinter engine(m_printers);
+    ScriptedEngine engine;
     PrintSession session(m_printers, engine);
-    const QStringList list = {page("one"), m_dir.filePath("missing.htm"), page("three"),
-                              page("four")};
+    const QStringList list = {page("one"), page("missing"), page("three"), page("four")};
+    RenderEngine::RenderedDocument missing;
+    missing.outcome.loadProblem = QStringLiteral("The document could not be loaded");
+    missing.outcome.loadReason = QStringLiteral("not-found");
+    engine.answers.insert(page("missing"), missing);
     session.setBeforePrinting([](const PrintSession::EntryResult &result) {
         return result.entryText.endsWith("three.htm") ? QStringLiteral("kept") : QString();
     });
@@ -137,7 +136,40 @@ void TestPrintSession::chosenPositionsSkipsAndKeptBackJobs()
     QVERIFY(!results.at(1).pdf.isEmpty());
     QVERIFY(results.at(2).outcome.jobAccepted());
     QCOMPARE(session.sent(), 1);
+    // Skipped entries are decided without rendering an error page.
+    QVERIFY(!engine.errorPages);
 }
 
-QUILLMOOR_WEBENGINE_TEST_MAIN(TestPrintSession)
+void TestPrintSession::entriesAheadGoToTheEngine_data()
+{
+    QTest::addColumn<int>("ahead");
+    QTest::addColumn<QList<QStringList>>("comingNext");
+    const QString two = page("two"), three = page("three"), four = page("four");
+    QTest::newRow("one at a time") << 0 << QList<QStringList>({{}, {}, {}, {}});
+    QTest::newRow("two ahead") << 2
+                               << QList<QStringList>({{two, three}, {three, four}, {four}, {}});
+    QTest::newRow("more ahead than the list holds")
+        << 9 << QList<QStringList>({{two, three, four}, {three, four}, {four}, {}});
+}
+
+void TestPrintSession::entriesAheadGoToTheEngine()
+{
+    QFETCH(int, ahead);
+    QFETCH(QList<QStringList>, comingNext);
+    ScriptedEngine engine;
+    engine.ahead = ahead;
+    PrintSession session(m_printers, engine);
+    const QStringList list = {page("one"), page("two"), page("three"), page("four")};
+    PrintSession::Run run;
+    run.entries = {[&] { return int(list.size()); },
+                   [&](int position) { return list.at(position - 1); }};
+    QVERIFY(runToEnd(session, run));
+    QCOMPARE(engine.rendered, list);
+    QCOMPARE(engine.comingNext, comingNext);
+    QCOMPARE(titles(), QStringList({"one", "two", "three", "four"}));
+    QVERIFY(engine.errorPages);
+    QVERIFY(engine.releases >= 1);
+}
+
+QTEST_GUILESS_MAIN(TestPrintSession)
 #include "tst_printsession.moc"
