@@ -6,7 +6,8 @@
 std::unique_ptr<DocumentPrinter> engineFor(const PrintOptions &options, Printers &printers)
 {
     auto engine = std::make_unique<DocumentPrinter>(
-        printers, nullptr, std::chrono::milliseconds(options.timeoutMilliseconds));
+        printers, nullptr, std::chrono::milliseconds(options.timeoutMilliseconds),
+        std::chrono::milliseconds(options.renderTimeoutMilliseconds));
     // A pause after each document keeps the next from loading before it.
     engine->setPagesInFlight(options.pauseMilliseconds > 0 ? 1 : options.jobs);
     PageWaits waits;

@@ -189,6 +189,11 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
     const QCommandLineOption pause("pause", "Pause after each document.", "SECONDS");
     const QCommandLineOption timeout("timeout", "The load limit of each entry (default 60).",
                                      "SECONDS", "60");
+    const QCommandLineOption renderTimeout(
+        "render-timeout",
+        "How long a loaded document may take to become a PDF (default 60; more for very long "
+        "documents).",
+        "SECONDS", "60");
     const QCommandLineOption jobs(
         {"j", "jobs"},
         "Documents loading at once: the next ones load while one prints (default 2; "
@@ -257,7 +262,7 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
                        waitFor,    delay,      cookie,    header,  user,          style,
                        noScripts,  pageList,   title,     scale,   noBackgrounds, headerFooter,
                        pageHeader, pageFooter, pdfDir,    report,  resume,        quiet,
-                       watch,      claimLimit, server,    jobUser, settleFiles});
+                       watch,      claimLimit, server,    jobUser, settleFiles,   renderTimeout});
     // -h is lp's print server: help is --help alone (and -?).
     const QCommandLineOption help({"?", "help"}, "Displays help on commandline options.");
     parser.addOption(help);
@@ -329,6 +334,10 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
     options.timeoutMilliseconds = milliseconds(parser.value(timeout));
     if (options.timeoutMilliseconds <= 0)
         return usageError(QStringLiteral("invalid --timeout value: ") + parser.value(timeout));
+    options.renderTimeoutMilliseconds = milliseconds(parser.value(renderTimeout));
+    if (options.renderTimeoutMilliseconds <= 0)
+        return usageError(QStringLiteral("invalid --render-timeout value: ") +
+                          parser.value(renderTimeout));
     bool jobsOk = false;
     options.jobs = parser.value(jobs).toInt(&jobsOk);
     if (!jobsOk || options.jobs < 1 || options.jobs > MaxJobs)

@@ -21,6 +21,8 @@ struct PrintOptions
     QList<std::pair<QByteArray, QByteArray>> jobOptions; // -n and -o, in order
     int pauseMilliseconds = 0;
     int timeoutMilliseconds = 60000;
+    // How long a loaded document may take to become a PDF.
+    int renderTimeoutMilliseconds = 60000;
     // Documents in flight: the next ones load while one prints.
     int jobs = 2;
     static constexpr int MaxJobs = 8;

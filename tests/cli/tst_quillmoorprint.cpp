@@ -69,6 +69,7 @@ private slots:
     void headerAndFooterOnEveryPage();
     void pagesPastTheEndPrintNothing_data();
     void pagesPastTheEndPrintNothing();
+    void renderLimitIsSet();
 
 private:
     struct Result
@@ -291,6 +292,8 @@ void TestQuillmoorPrint::badCommandLines_data()
     QTest::newRow("option with no name") << QStringList({"-o", "=x", "x.html"}) << "-o";
     QTest::newRow("negative pause") << QStringList({"--pause", "-1", "x.html"}) << "--pause";
     QTest::newRow("zero timeout") << QStringList({"--timeout", "0", "x.html"}) << "--timeout";
+    QTest::newRow("zero render timeout")
+        << QStringList({"--render-timeout", "0", "x.html"}) << "--render-timeout";
     QTest::newRow("no jobs") << QStringList({"--jobs", "0", "x.html"}) << "--jobs";
     QTest::newRow("negative settle") << QStringList({"--settle", "-2", "x.html"}) << "--settle";
     QTest::newRow("delay not a number") << QStringList({"--delay", "soon", "x.html"}) << "--delay";
@@ -1282,6 +1285,22 @@ void TestQuillmoorPrint::pagesPastTheEndPrintNothing()
     QCOMPARE(lines.first().value("outcome").toString(), QStringLiteral("skipped"));
     QCOMPARE(lines.first().value("reason").toString(), QStringLiteral("no-pages-in-range"));
     QCOMPARE(QDir(folder.path()).entryList({"*.pdf"}), QStringList());
+}
+
+void TestQuillmoorPrint::renderLimitIsSet()
+{
+    // A long document cannot become a PDF in a millisecond.
+    QTemporaryDir folder;
+    const QString reportPath = folder.filePath("report.jsonl");
+    const Result result =
+        runPrint({"--pdf-dir", folder.path(), "-q", "--report", reportPath, "--render-timeout",
+                  "0.001", writeLongPage(m_dir.filePath("long.html"))},
+                 m_dir.filePath("no-scheduler.sock").toLocal8Bit());
+    QCOMPARE(result.status, 1);
+    const QList<QJsonObject> lines = report(reportPath);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().value("outcome").toString(), QStringLiteral("failed"));
+    QCOMPARE(lines.first().value("reason").toString(), QStringLiteral("render-failed"));
 }
 
 #include "tst_quillmoorprint.moc"
