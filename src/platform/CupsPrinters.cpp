@@ -516,7 +516,6 @@ QString CupsPrinters::pageSetupProblem(const QList<std::pair<QByteArray, QByteAr
     constexpr qreal LeastRoom = 36;
     qreal across = paper.width();
     qreal down = paper.height();
-    QByteArray last;
     for (const auto &[name, value] : options) {
         bool number = false;
         const qreal points = value.toDouble(&number);

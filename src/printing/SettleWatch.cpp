@@ -97,6 +97,7 @@ const char *const WatchSource = R"JS(
 
   // A repeating timer is work while it changes the document: its changes
   // are taken at once after each call.
+  var changed = false;
   var changedBy = function (call) {
     try {
       return call();
@@ -110,7 +111,6 @@ const char *const WatchSource = R"JS(
       }
     }
   };
-  var changed = false;
 
   // An interval is pending from its start until it has ticked for a while
   // without changing anything (a page that polls, then shows what came).

@@ -43,6 +43,12 @@ private:
     int m_fd;
 };
 
+Descriptor openFolder(const QString &path)
+{
+    return Descriptor(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 // A folder inside an open one, never through a link.
 int openFolderIn(int parent, const QByteArray &name)
 {
@@ -191,8 +197,7 @@ QString HotFolder::finish(const QString &placedPath, bool printed, QString *prob
     const Claim claim = m_claims.take(placedPath);
     const QString targetName = printed ? QStringLiteral("printed") : QStringLiteral("failed");
     QDir(m_folder).mkpath(targetName);
-    const Descriptor folder(
-        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder = openFolder(m_folder);
     const Descriptor target(
         folder.isOpen() ? openFolderIn(folder.fd(), QFile::encodeName(targetName)) : -1);
     if (!target.isOpen()) {
@@ -215,8 +220,7 @@ void HotFolder::handBack(const QString &placedPath)
     const Claim claim = m_claims.take(placedPath);
     if (claim.name.isEmpty())
         return;
-    const Descriptor folder(
-        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder = openFolder(m_folder);
     QString problem;
     if (folder.isOpen() &&
         !FileMoves::moveIntoFolder(folder.fd(), claim.name, folder.fd(), claim.placed, &problem)
@@ -243,8 +247,7 @@ bool HotFolder::matches(const QByteArray &name) const
 
 void HotFolder::look()
 {
-    const Descriptor folder(
-        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder = openFolder(m_folder);
     if (!folder.isOpen()) {
         sayOnce(QStringLiteral("folder"),
                 QStringLiteral("cannot read %1: %2")
@@ -265,7 +268,7 @@ void HotFolder::look()
         const qint64 changed = nanoseconds(info.st_mtim);
         const bool same =
             seen.since.isValid() && seen.size == qint64(info.st_size) && seen.changed == changed;
-        seen.closed = same;
+        seen.steady = same;
         if (!same) {
             seen.size = qint64(info.st_size);
             seen.changed = changed;
@@ -278,17 +281,26 @@ void HotFolder::look()
         else
             seen = m_seen.erase(seen);
     }
-    claimReady();
+    claimReady(folder.fd());
 }
 
 void HotFolder::claimReady()
 {
     if (m_wanted <= 0 || !m_started)
         return;
+    const Descriptor folder = openFolder(m_folder);
+    if (folder.isOpen())
+        claimReady(folder.fd());
+}
+
+void HotFolder::claimReady(int folder)
+{
+    if (m_wanted <= 0 || !m_started)
+        return;
     QStringList names;
     QHash<QString, QList<QByteArray>> bytesOf;
     for (auto seen = m_seen.cbegin(); seen != m_seen.cend(); ++seen) {
-        if (!seen->closed)
+        if (!seen->steady)
             continue;
         const QString name = QFile::decodeName(seen.key());
         if (!bytesOf.contains(name))
@@ -296,17 +308,13 @@ void HotFolder::claimReady()
         bytesOf[name].append(seen.key());
     }
     FolderScan::sortNames(names);
-    const Descriptor folder(
-        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen())
-        return;
     QStringList taken;
     for (const QString &text : std::as_const(names)) {
         for (const QByteArray &name : bytesOf.value(text)) {
             if (int(taken.size()) >= m_wanted)
                 break;
             const Seen &seen = m_seen[name];
-            const Writers writers = writersOf(folder.fd(), name);
+            const Writers writers = writersOf(folder, name);
             if (writers == Writers::Some ||
                 (writers == Writers::Unknown && !seen.since.hasExpired(m_quietTime.count())))
                 continue;
@@ -316,7 +324,7 @@ void HotFolder::claimReady()
             const QByteArray claimName = FileMoves::fittedName(
                 m_claimPrefix + QFile::encodeName(text), FileMoves::NameLimit);
             const FileMoves::Outcome moved =
-                FileMoves::moveWithoutReplacing(folder.fd(), name, folder.fd(), claimName);
+                FileMoves::moveWithoutReplacing(folder, name, folder, claimName);
             switch (moved.result) {
             case FileMoves::Result::Moved:
                 m_claims.insert(placedPath, {claimName, name});
@@ -354,8 +362,7 @@ void HotFolder::signOfLife()
 
 void HotFolder::handBackAbandoned()
 {
-    const Descriptor folder(
-        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder = openFolder(m_folder);
     if (!folder.isOpen())
         return;
     const QByteArray own = QFile::encodeName(claimName());

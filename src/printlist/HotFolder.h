@@ -83,8 +83,8 @@ private:
         qint64 size = -1;
         qint64 changed = 0; // modification time, in nanoseconds
         QElapsedTimer since;
-        // Unchanged and without writers at the last look.
-        bool closed = false;
+        // Unchanged since the look before the last.
+        bool steady = false;
     };
     struct Claim
     {
@@ -94,6 +94,7 @@ private:
 
     void look();
     void claimReady();
+    void claimReady(int folder);
     void signOfLife();
     void handBackAbandoned();
     bool abandoned(const QString &owner, qint64 claimedAt) const;
