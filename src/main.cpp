@@ -2,10 +2,10 @@
 #include "app/QtDialogs.h"
 #include "core/SettingsStore.h"
 #include "platform/CupsPrinters.h"
+#include "platform/EngineProcesses.h"
 #include "platform/InstanceChannel.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/QtDesktopOpener.h"
-#include "platform/WebEngineProcesses.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -43,7 +44,6 @@ bool answeredInfoRequest(int argc, char *argv[])
 // The window, from the application object to the end of its event loop.
 int run(int &argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
     QtDialogs dialogs;
@@ -88,12 +88,11 @@ int main(int argc, char *argv[])
         entries.append(QString::fromLocal8Bit(argv[i]));
     if (InstanceChannel::handOver(entries))
         return 0;
-    WebEngineProcesses::runHiddenPagesAsShown();
-    if (WebEngineProcesses::turnOffSandboxForRoot())
-        std::fputs("quillmoor: running as root: the web engine's sandbox is off\n", stderr);
-    WebEngineProcesses::adoptOrphans();
+    if (::geteuid() == 0)
+        std::fputs("quillmoor: running as root: the browser's sandbox is off\n", stderr);
+    EngineProcesses::adoptOrphans();
     const int status = run(argc, argv);
-    // The program ends when the engine's processes have: nothing is left behind.
-    WebEngineProcesses::awaitEnd();
+    // The program ends when the browser's processes have: nothing is left behind.
+    EngineProcesses::awaitEnd();
     return status;
 }

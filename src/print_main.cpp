@@ -3,20 +3,20 @@
 #include "cli/StopSignals.h"
 #include "cli/WatchPrint.h"
 #include "platform/CupsPrinters.h"
-#include "platform/WebEngineProcesses.h"
+#include "platform/EngineProcesses.h"
 
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
 // The program, from its application object to the end of its event loop.
-int run(int &argc, char *argv[], const QStringList &arguments, bool sandboxOff)
+int run(int &argc, char *argv[], const QStringList &arguments)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmoor-print"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMOOR_VERSION));
@@ -26,8 +26,8 @@ int run(int &argc, char *argv[], const QStringList &arguments, bool sandboxOff)
         std::fputs(qPrintable(parsed.message), parsed.status == 0 ? stdout : stderr);
         return parsed.status;
     }
-    if (sandboxOff && !parsed.options.quiet)
-        std::fputs("quillmoor-print: running as root: the web engine's sandbox is off\n", stderr);
+    if (::geteuid() == 0 && !parsed.options.quiet)
+        std::fputs("quillmoor-print: running as root: the browser's sandbox is off\n", stderr);
     CupsPrinters printers;
     printers.setScheduler({parsed.options.server, parsed.options.user});
     if (!parsed.options.watchFolder.isEmpty()) {
@@ -52,22 +52,17 @@ int main(int argc, char *argv[])
     // A program for scripts and timers: it needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // What the toolkit, the engine and the pages log is noise in a script's
-    // output; QUILLMOOR_PRINT_DEBUG keeps it.
-    if (qEnvironmentVariableIsEmpty("QUILLMOOR_PRINT_DEBUG")) {
+    // What the toolkit logs is noise in a script's output;
+    // QUILLMOOR_PRINT_DEBUG keeps it.
+    if (qEnvironmentVariableIsEmpty("QUILLMOOR_PRINT_DEBUG"))
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-        WebEngineProcesses::silenceEngineLog();
-    }
     // The toolkit takes "--style" for itself: the command line is read as given.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    WebEngineProcesses::startInSessionsOfTheirOwn();
-    WebEngineProcesses::runHiddenPagesAsShown();
-    const bool sandboxOff = WebEngineProcesses::turnOffSandboxForRoot();
-    WebEngineProcesses::adoptOrphans();
-    const int status = run(argc, argv, arguments, sandboxOff);
-    // The program ends when the engine's processes have: nothing is left behind.
-    WebEngineProcesses::awaitEnd();
+    EngineProcesses::adoptOrphans();
+    const int status = run(argc, argv, arguments);
+    // The program ends when the browser's processes have: nothing is left behind.
+    EngineProcesses::awaitEnd();
     return status;
 }

@@ -7,7 +7,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 packages=(
     build-essential cmake ninja-build clang-format git
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev qt6-pdf-dev libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-pdf-dev libgl-dev chromium-headless-shell
     libcups2-dev libqpdf-dev fonts-liberation
     cups cups-client cups-bsd poppler-utils
     desktop-file-utils appstream dpkg-dev file lintian systemd

@@ -527,6 +527,7 @@ void MainWindow::applyReaderSettings()
     look.header = m_services.settings.read(SettingKeys::PageHeader);
     look.footer = m_services.settings.read(SettingKeys::PageFooter);
     m_documentPrinter->setPageLook(look);
+    m_documentPrinter->setBrowserProgram(m_services.settings.read(SettingKeys::BrowserProgram));
 }
 
 void MainWindow::clearList()

@@ -50,6 +50,11 @@ BatchPrint::~BatchPrint() = default;
 void BatchPrint::start()
 {
     m_engine = engineFor(m_options, m_printers);
+    if (const QString problem = m_engine->startBrowser(); !problem.isEmpty()) {
+        say(problem);
+        emit finished(BadCommandLine);
+        return;
+    }
     m_session = std::make_unique<PrintSession>(m_printers, *m_engine);
     if (!m_options.printing) {
         startPrinting();

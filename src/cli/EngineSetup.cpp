@@ -8,6 +8,7 @@ std::unique_ptr<DocumentPrinter> engineFor(const PrintOptions &options, Printers
     auto engine = std::make_unique<DocumentPrinter>(
         printers, nullptr, std::chrono::milliseconds(options.timeoutMilliseconds),
         std::chrono::milliseconds(options.renderTimeoutMilliseconds));
+    engine->setBrowserProgram(options.browser);
     // A pause after each document keeps the next from loading before it.
     engine->setPagesInFlight(options.pauseMilliseconds > 0 ? 1 : options.jobs);
     PageWaits waits;

@@ -256,13 +256,23 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         "Continues the run that FILE reports: the entries it shows printed are left out, the "
         "others are printed, and their rows are added to FILE.",
         "FILE");
+    const QCommandLineOption outline("outline",
+                                     "Adds bookmarks made from each document's headings.");
+    const QCommandLineOption media(
+        "media", "Prints the pages with their print styles, or as they look on screen.",
+        "print|screen", "print");
+    const QCommandLineOption browser("browser",
+                                     "The Chromium-family program that renders the pages (default: "
+                                     "chromium-headless-shell).",
+                                     "PATH");
     const QCommandLineOption quiet({"q", "quiet"}, "Shows no progress.");
     parser.addOptions({list,       folder,     extension, printer, copies,        option,
                        pause,      timeout,    jobs,      onError, waitJobs,      settle,
                        waitFor,    delay,      cookie,    header,  user,          style,
                        noScripts,  pageList,   title,     scale,   noBackgrounds, headerFooter,
                        pageHeader, pageFooter, pdfDir,    report,  resume,        quiet,
-                       watch,      claimLimit, server,    jobUser, settleFiles,   renderTimeout});
+                       watch,      claimLimit, server,    jobUser, settleFiles,   renderTimeout,
+                       outline,    media,      browser});
     // -h is lp's print server: help is --help alone (and -?).
     const QCommandLineOption help({"?", "help"}, "Displays help on commandline options.");
     parser.addOption(help);
@@ -445,6 +455,14 @@ PrintOptions::Parsed PrintOptions::parse(const QStringList &arguments)
         look.header = QString::fromLatin1(HeaderFooterStamp::UsualHeader);
         look.footer = QString::fromLatin1(HeaderFooterStamp::UsualFooter);
     }
+    look.outline = parser.isSet(outline);
+    const QString mediaType = parser.value(media);
+    if (mediaType != QLatin1String("print") && mediaType != QLatin1String("screen"))
+        return usageError(QStringLiteral("invalid --media value (print or screen): ") + mediaType);
+    look.media = mediaType == QLatin1String("screen") ? mediaType : QString();
+    options.browser = parser.value(browser);
+    if (parser.isSet(browser) && options.browser.isEmpty())
+        return usageError(QStringLiteral("--browser needs a program"));
     if (parser.isSet(pageHeader))
         look.header = parser.value(pageHeader);
     if (parser.isSet(pageFooter))

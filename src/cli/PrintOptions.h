@@ -60,6 +60,8 @@ struct PrintOptions
     QByteArray server;
     QByteArray user;
     bool quiet = false;
+    // The browser program; "" for the default one.
+    QString browser;
 
     // Reads the arguments (the program name first). List files ("-" is
     // standard input) and folders are read here, so a bad one is a usage

@@ -5,10 +5,7 @@
 #include "printing/DocumentPrinter.h"
 #include "printing/PdfPages.h"
 
-#include <QByteArrayMatcher>
 #include <QPageLayout>
-
-#include <cctype>
 
 QJsonObject ReportRows::rowFor(int position, const QString &entryText, const QString &outcome)
 {
@@ -29,22 +26,9 @@ bool ReportRows::printed(const QJsonObject &row)
 
 int ReportRows::pageCount(const QByteArray &pdf)
 {
-    // "/Type /Page" not followed by a letter ("/Pages" is the page tree),
-    // read from the bytes as they are: a long document's PDF is not copied.
-    static const QByteArrayMatcher type("/Type");
-    int pages = 0;
-    for (qsizetype at = type.indexIn(pdf); at >= 0; at = type.indexIn(pdf, at + 1)) {
-        qsizetype next = at + 5;
-        while (next < pdf.size() && (pdf.at(next) == ' ' || pdf.at(next) == '\n' ||
-                                     pdf.at(next) == '\r' || pdf.at(next) == '\t'))
-            ++next;
-        if (!pdf.mid(next, 5).startsWith("/Page"))
-            continue;
-        next += 5;
-        if (next >= pdf.size() || !std::isalpha(static_cast<unsigned char>(pdf.at(next))))
-            ++pages;
-    }
-    return pages;
+    // The page tree's pages: a tagged PDF cut to some pages still holds the
+    // others' objects, which its structure names.
+    return PdfPages::count(pdf);
 }
 
 QJsonObject ReportRows::resultRow(const PrintSession::EntryResult &result,

@@ -41,6 +41,11 @@ void WatchPrint::start()
         return;
     }
     m_engine = engineFor(m_options, m_printers);
+    if (const QString browserProblem = m_engine->startBrowser(); !browserProblem.isEmpty()) {
+        say(browserProblem);
+        emit finished(2);
+        return;
+    }
     // A file is printed from where it is claimed, under the name it was put there with.
     m_engine->setEntrySource(
         [this](const QString &placedPath) { return m_folder.claimedPath(placedPath); });

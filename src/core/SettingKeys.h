@@ -36,5 +36,8 @@ inline constexpr SettingKey UnloadedEntries{"OnError", "print"};
 // --page-header and --page-footer templates; "" for none.
 inline constexpr SettingKey PageHeader{"PageHeader", ""};
 inline constexpr SettingKey PageFooter{"PageFooter", ""};
+// The Chromium-family program that renders the pages, as quillmoor-print
+// --browser; "" for chromium-headless-shell.
+inline constexpr SettingKey BrowserProgram{"Browser", ""};
 
 } // namespace SettingKeys

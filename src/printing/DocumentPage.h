@@ -6,12 +6,9 @@
 #include "printing/PageWaits.h"
 #include "printing/SettleWatch.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QList>
 #include <QObject>
 #include <QPageLayout>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
@@ -19,9 +16,8 @@
 #include <memory>
 #include <optional>
 
-class HiddenWebPage;
-class QWebEngineLoadingInfo;
-class QWebEngineProfile;
+class BrowserTab;
+class DevToolsPipe;
 
 // One hidden page of the print engine and the document it holds, as a small
 // state machine: it loads an entry, waits until the document and its web
@@ -31,14 +27,12 @@ class QWebEngineProfile;
 // work on the entries that follow while another one is printed; any other
 // case is settled once the entry's turn comes (prepare()), within the load
 // limit counted from then. A page that hit a limit or failed to render is
-// spent; releasing it ends its renderer, and the next document gets a fresh
-// page.
+// spent; releasing it closes it with its renderer, and the next document
+// gets a fresh page.
 class DocumentPage : public QObject
 {
     Q_OBJECT
 public:
-    // How long a stopped renderer is given to be reported gone.
-    static constexpr std::chrono::seconds RendererEndLimit{5};
     // How long a renderer may take to answer whether it still runs.
     static constexpr std::chrono::seconds AnswerLimit{5};
 
@@ -53,7 +47,7 @@ public:
     // How often a document is asked whether its work is done.
     static constexpr std::chrono::milliseconds SettlePoll{25};
 
-    DocumentPage(QWebEngineProfile &profile, std::chrono::milliseconds loadLimit,
+    DocumentPage(DevToolsPipe &browser, std::chrono::milliseconds loadLimit,
                  std::chrono::milliseconds renderLimit, const PageWaits &waits = PageWaits());
     ~DocumentPage() override;
 
@@ -81,16 +75,11 @@ public:
     bool spent() const { return m_pageSpent; }
     // Documents rendered by the hidden page since it was made.
     int documentsRendered() const { return m_documentsRendered; }
-    // The renderer's process id; 0 when the page has none.
-    qint64 rendererPid() const;
+    // The browser's id of the hidden page; empty when there is none.
+    QString pageId() const;
 
     // Lets the hidden page and its renderer go; the next load makes a fresh one.
     void release();
-    // Lets them go for good, at once, as the engine ends.
-    void close();
-    // Pages let go in the middle of a print request, or with a renderer
-    // being ended: they delete themselves then and need the profile till that.
-    bool hasPagesAwaitingAnswers();
 
 signals:
     void finished();
@@ -106,7 +95,7 @@ private:
         Done,         // finished() was emitted
     };
 
-    HiddenWebPage &page();
+    BrowserTab &page();
     void onLoadFinished(bool ok);
     void afterLoad();
     void onRendererGone();
@@ -128,21 +117,15 @@ private:
     void finishRendering(bool answered, const QByteArray &pdf);
     bool committedSinceLoad() const;
     void dropPage();
-    void rendererEnded();
-    // Runs next once no renderer this page ended is still going.
-    void whenRendererEnded(std::function<void()> next);
-    static QString failureReason(const QWebEngineLoadingInfo &info);
     QString failureSeen(const QString &otherwise) const;
 
-    QWebEngineProfile &m_profile;
-    std::unique_ptr<HiddenWebPage> m_page;
+    DevToolsPipe &m_browser;
+    std::unique_ptr<BrowserTab> m_page;
     std::chrono::milliseconds m_loadLimit;
     std::chrono::milliseconds m_renderLimit;
     PageWaits m_waits;
     PageAccess m_access;
     PageLook m_look;
-    // The login was given for this document: asked again, it was refused.
-    bool m_loginGiven = false;
     // Since the document was ready but for the work of its scripts.
     QElapsedTimer m_waitClock;
     bool m_settleAsked = false;
@@ -160,27 +143,15 @@ private:
     DocumentOutcome m_outcome;
     bool m_loadFinished = false;
     bool m_loadSucceeded = false;
-    QString m_loadFailure;
-    // The server asked for a login: what it sends instead is not the document.
-    bool m_loginAsked = false;
     // A limit passed while this page worked: it goes after this entry.
     bool m_pageSpent = false;
     bool m_rendererGone = false;
-    // A print request to the page is on its way.
-    bool m_printPending = false;
     QByteArray m_pdf;
     QString m_renderProblem;
     // The load limit, from the entry's turn; and the limit of the step at work.
     QTimer m_loadTimer;
     QTimer m_stepTimer;
     int m_documentsRendered = 0;
-    QList<QPointer<HiddenWebPage>> m_parkedPages;
-    // The page whose renderer was ended, until that is reported.
-    HiddenWebPage *m_endingPage = nullptr;
-    QTimer m_endTimer;
-    std::function<void()> m_afterRendererEnded;
-    bool m_closing = false;
-    QDateTime m_loadedAt;
     // Answers of the engine carry the generation they were asked in.
     quint64 m_generation = 0;
 };

@@ -1,11 +1,11 @@
 #include "printing/DocumentPrinter.h"
 
 #include "platform/Printers.h"
+#include "printing/BrowserTab.h"
+#include "printing/DevToolsPipe.h"
 #include "printing/DocumentPage.h"
 #include "printing/HeaderFooterStamp.h"
-#include "printing/HiddenWebPage.h"
 #include "printing/PdfPages.h"
-#include "printing/RequestHeaders.h"
 
 #include <QDate>
 #include <QDir>
@@ -15,41 +15,51 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
-#include <QWebEngineCookieStore>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineProfile>
 
 DocumentPrinter::DocumentPrinter(Printers &printers, QObject *parent,
                                  std::chrono::milliseconds loadLimit,
                                  std::chrono::milliseconds renderLimit)
-    : RenderEngine(parent), m_printers(printers),
-      m_profile(std::make_unique<QWebEngineProfile>()), // no storage name: off the record
+    : RenderEngine(parent), m_printers(printers), m_browser(std::make_unique<DevToolsPipe>()),
       m_loadLimit(loadLimit), m_renderLimit(renderLimit)
 {
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    m_profile->setSpellCheckEnabled(false);
-    connect(m_profile.get(), &QWebEngineProfile::downloadRequested, this,
-            [](QWebEngineDownloadRequest *download) { download->cancel(); });
+    connect(m_browser.get(), &DevToolsPipe::started, this, [this] {
+        // Told of every page, to close the windows pages open.
+        m_browser->call(QStringLiteral("Target.setDiscoverTargets"),
+                        {{QStringLiteral("discover"), true}});
+    });
+    connect(m_browser.get(), &DevToolsPipe::event, this, &DocumentPrinter::onBrowserEvent);
     setPagesInFlight(2);
 }
 
 DocumentPrinter::~DocumentPrinter()
 {
-    // The profile may outlive the headers it was given.
-    m_profile->setUrlRequestInterceptor(nullptr);
-    // The pages must go before their profile. Pages still waiting for a
-    // print answer go when it comes; their profile must outlive them.
+    // The pages close before the browser ends.
     m_inFlight.clear();
     m_current.reset();
-    bool awaitingAnswers = false;
-    for (const auto &page : m_pages) {
-        page->close();
-        awaitingAnswers = page->hasPagesAwaitingAnswers() || awaitingAnswers;
-    }
     m_pages.clear();
-    if (awaitingAnswers)
-        (void)m_profile.release();
+    m_browser.reset();
+}
+
+void DocumentPrinter::setBrowserProgram(const QString &program)
+{
+    releasePage();
+    m_browser->setProgram(program);
+}
+
+QString DocumentPrinter::startBrowser()
+{
+    return m_browser->start() ? QString() : m_browser->problem();
+}
+
+void DocumentPrinter::onBrowserEvent(const QString &method, const QJsonObject &params,
+                                     const QString &sessionId)
+{
+    // A window a page opened (a link with a target, a script) is closed at once.
+    const QJsonObject info = params.value(QStringLiteral("targetInfo")).toObject();
+    if (sessionId.isEmpty() && method == QLatin1String("Target.targetCreated") &&
+        !info.value(QStringLiteral("openerId")).toString().isEmpty())
+        m_browser->call(QStringLiteral("Target.closeTarget"),
+                        {{QStringLiteral("targetId"), info.value(QStringLiteral("targetId"))}});
 }
 
 void DocumentPrinter::setPageWaits(const PageWaits &waits)
@@ -64,24 +74,6 @@ void DocumentPrinter::setPageAccess(const PageAccess &access)
 {
     releasePage();
     m_access = access;
-    std::unique_ptr<RequestHeaders> headers;
-    if (!access.headers.isEmpty())
-        headers = std::make_unique<RequestHeaders>(access);
-    m_profile->setUrlRequestInterceptor(headers.get());
-    m_requestHeaders = std::move(headers);
-    QWebEngineCookieStore *cookies = m_profile->cookieStore();
-    for (const QNetworkCookie &cookie : access.cookies) {
-        if (!cookie.domain().isEmpty()) {
-            cookies->setCookie(cookie);
-            continue;
-        }
-        for (const QUrl &site : access.sites) {
-            // An https entry's cookie never goes over plain http.
-            QNetworkCookie forSite = cookie;
-            forSite.setSecure(cookie.isSecure() || site.scheme() == QLatin1String("https"));
-            cookies->setCookie(forSite, site);
-        }
-    }
     for (const auto &page : m_pages)
         page->setAccess(access);
 }
@@ -98,11 +90,9 @@ void DocumentPrinter::setPagesInFlight(int pages)
 {
     releasePage();
     pages = std::max(pages, 1);
-    // Pages are kept once made: one let go in the middle of a print request
-    // still needs its owner to keep the profile alive.
     while (int(m_pages.size()) < pages) {
         m_pages.push_back(
-            std::make_unique<DocumentPage>(*m_profile, m_loadLimit, m_renderLimit, m_waits));
+            std::make_unique<DocumentPage>(*m_browser, m_loadLimit, m_renderLimit, m_waits));
         m_pages.back()->setAccess(m_access);
         m_pages.back()->setLook(m_look);
         DocumentPage *page = m_pages.back().get();
@@ -123,14 +113,14 @@ void DocumentPrinter::releasePage()
         page->release();
 }
 
-QList<qint64> DocumentPrinter::rendererPids() const
+QStringList DocumentPrinter::pageIds() const
 {
-    QList<qint64> pids;
+    QStringList ids;
     for (const auto &page : m_pages) {
-        if (page->rendererPid() > 0)
-            pids.append(page->rendererPid());
+        if (!page->pageId().isEmpty())
+            ids.append(page->pageId());
     }
-    return pids;
+    return ids;
 }
 
 QUrl DocumentPrinter::urlForEntry(const QString &entryText)
@@ -148,7 +138,7 @@ QUrl DocumentPrinter::urlForEntry(const QString &entryText)
     // leaving the previous document to be printed again.
     const bool needsHost =
         url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-    if (!url.isValid() || !HiddenWebPage::rendersScheme(url.scheme()) ||
+    if (!url.isValid() || !BrowserTab::rendersScheme(url.scheme()) ||
         (needsHost && url.host().isEmpty()))
         return QUrl(QStringLiteral("about:blank"));
     return url;

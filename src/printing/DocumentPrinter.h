@@ -7,6 +7,7 @@
 #include "printing/RenderEngine.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -16,13 +17,13 @@
 #include <memory>
 #include <vector>
 
+class DevToolsPipe;
 class DocumentPage;
-class RequestHeaders;
 class Printers;
 class QPageLayout;
-class QWebEngineProfile;
 
-// The print engine: each entry is loaded into a hidden page, waited for (at
+// The print engine: each entry is loaded into a hidden page of one browser
+// (started when first needed, started again if it ends), waited for (at
 // most the load limit) and rendered to PDF (at most the render limit) on
 // the destination's paper.
 //
@@ -46,6 +47,12 @@ public:
                              std::chrono::milliseconds loadLimit = LoadLimit,
                              std::chrono::milliseconds renderLimit = RenderLimit);
     ~DocumentPrinter() override;
+
+    // The browser program; empty: the default one.
+    void setBrowserProgram(const QString &program);
+    // Starts the browser now, so that a program can say at once when it
+    // cannot; empty when it runs, else why not.
+    QString startBrowser();
 
     // How many entries may load at once; 1 prints strictly one after the other.
     int pagesInFlight() const { return m_pagesInFlight; }
@@ -89,8 +96,8 @@ public:
     // the next entry starts a fresh one.
     void releasePage() override;
 
-    // The renderer process ids of the pages that have one.
-    QList<qint64> rendererPids() const;
+    // The browser's ids of the hidden pages there are.
+    QStringList pageIds() const;
 
     // A path, absolute or relative, becomes a file URL whether the file
     // exists or not; a text with a scheme is read as a web address
@@ -129,15 +136,15 @@ private:
     void deliver();
     QPageLayout pageLayout();
     void finishWith(DocumentPage &page);
+    void onBrowserEvent(const QString &method, const QJsonObject &params, const QString &sessionId);
 
     Printers &m_printers;
-    std::unique_ptr<QWebEngineProfile> m_profile;
+    std::unique_ptr<DevToolsPipe> m_browser;
     std::chrono::milliseconds m_loadLimit;
     std::chrono::milliseconds m_renderLimit;
     PageWaits m_waits;
     PageAccess m_access;
     PageLook m_look;
-    std::unique_ptr<RequestHeaders> m_requestHeaders;
     int m_documentsPerPage = DocumentsPerPage;
     int m_pagesInFlight = 1;
     bool m_errorPages = true;

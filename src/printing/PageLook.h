@@ -16,4 +16,8 @@ struct PageLook
     // HeaderFooterStamp); empty: none.
     QString header;
     QString footer;
+    // Bookmarks made from the document's headings.
+    bool outline = false;
+    // "screen" prints a document as it looks on screen; empty: its print styles.
+    QString media;
 };

@@ -43,6 +43,18 @@ QByteArray written(QPDF &document)
                       qsizetype(bytes->getSize()));
 }
 
+int count(const QByteArray &pdf)
+{
+    try {
+        QPDF document;
+        document.setSuppressWarnings(true);
+        document.processMemoryFile("document", pdf.constData(), size_t(pdf.size()));
+        return int(QPDFPageDocumentHelper(document).getAllPages().size());
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
 QSizeF firstPageSize(const QByteArray &pdf)
 {
     try {

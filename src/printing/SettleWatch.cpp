@@ -198,15 +198,11 @@ const char *const WatchSource = R"JS(
 
 } // namespace
 
-QWebEngineScript SettleWatch::script(std::chrono::milliseconds settleLimit)
+QString SettleWatch::script(std::chrono::milliseconds settleLimit)
 {
-    QWebEngineScript script;
-    script.setName(QStringLiteral("quillmoor-settle-watch"));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    script.setSourceCode(QString::fromLatin1(WatchSource).arg(settleLimit.count()));
-    return script;
+    // Frames of the document have work of their own that is not waited for.
+    return QStringLiteral("if (window === window.top) ") +
+           QString::fromLatin1(WatchSource).arg(settleLimit.count()).trimmed();
 }
 
 QString SettleWatch::question(const QString &selector)

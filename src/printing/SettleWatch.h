@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QVariant>
-#include <QWebEngineScript>
 #include <chrono>
 
 // Tells whether a loaded document has finished the work its scripts
@@ -17,7 +16,8 @@ class SettleWatch
 public:
     static constexpr std::chrono::milliseconds QuietTime{50};
 
-    static QWebEngineScript script(std::chrono::milliseconds settleLimit);
+    // The script's source; it watches the top document only.
+    static QString script(std::chrono::milliseconds settleLimit);
     // What the page is asked, with the selector to look for ("" for none).
     static QString question(const QString &selector);
 

@@ -3,11 +3,11 @@
 #include "platform/CupsPrinters.h"
 #include "printlist/PrintListModel.h"
 #include "support/CaptureQueues.h"
+#include "support/EngineTestMain.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
 #include "support/PdfText.h"
 #include "support/TestWebServer.h"
-#include "support/WebEngineTestMain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -333,5 +333,5 @@ void TestEndToEnd::printerRemovedDuringARunGetsNothingAndNothingGoesElsewhere()
     QCOMPARE(capturedJobs(m_queueB).size(), beforeB);
 }
 
-QUILLMOOR_WEBENGINE_TEST_MAIN(TestEndToEnd)
+QUILLMOOR_ENGINE_TEST_MAIN(TestEndToEnd)
 #include "tst_endtoend.moc"

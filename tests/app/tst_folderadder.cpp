@@ -2,12 +2,12 @@
 #include "app/PrintListView.h"
 #include "printlist/FolderAdder.h"
 #include "printlist/PrintListModel.h"
+#include "support/EngineTestMain.h"
 #include "support/FakeFileSystem.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
 #include "support/ListEntries.h"
 #include "support/TestTrees.h"
-#include "support/WebEngineTestMain.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -266,5 +266,5 @@ void TestFolderAdder::textDragIsRefused()
     QVERIFY(!overLink.isAccepted());
 }
 
-QUILLMOOR_WEBENGINE_TEST_MAIN(TestFolderAdder)
+QUILLMOOR_ENGINE_TEST_MAIN(TestFolderAdder)
 #include "tst_folderadder.moc"

@@ -2,10 +2,10 @@
 #include "app/MainWindow.h"
 #include "app/PrintListView.h"
 #include "printlist/PrintListModel.h"
+#include "support/EngineTestMain.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
 #include "support/ListEntries.h"
-#include "support/WebEngineTestMain.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -244,5 +244,5 @@ void TestListDragger::dragIcon()
     QVERIFY(test.dialogs.shown().isEmpty());
 }
 
-QUILLMOOR_WEBENGINE_TEST_MAIN(TestListDragger)
+QUILLMOOR_ENGINE_TEST_MAIN(TestListDragger)
 #include "tst_listdragger.moc"

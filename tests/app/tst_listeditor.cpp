@@ -1,10 +1,10 @@
 #include "app/MainWindow.h"
 #include "app/PrintListView.h"
 #include "printlist/PrintListModel.h"
+#include "support/EngineTestMain.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
 #include "support/ListEntries.h"
-#include "support/WebEngineTestMain.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -215,5 +215,5 @@ void TestListEditor::everyCommandIsRefusedDuringAPrintRun()
     QCOMPARE(list.entries().entryCount(), 0);
 }
 
-QUILLMOOR_WEBENGINE_TEST_MAIN(TestListEditor)
+QUILLMOOR_ENGINE_TEST_MAIN(TestListEditor)
 #include "tst_listeditor.moc"

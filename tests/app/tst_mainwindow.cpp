@@ -2,10 +2,10 @@
 #include "app/PrintListView.h"
 #include "platform/InstanceChannel.h"
 #include "printlist/PrintListModel.h"
+#include "support/EngineTestMain.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
 #include "support/ListEntries.h"
-#include "support/WebEngineTestMain.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -486,7 +486,7 @@ void TestMainWindow::laterStartHandsItsEntriesToTheWindow()
         qputenv("XDG_RUNTIME_DIR", runtimeBefore);
 }
 
-QUILLMOOR_WEBENGINE_TEST_MAIN(TestMainWindow)
+QUILLMOOR_ENGINE_TEST_MAIN(TestMainWindow)
 // A long list goes in slice by slice from the event loop: the window
 // handles its events between the slices, and refuses list edits until the
 // last entry is in.

@@ -1,9 +1,9 @@
 #include "app/MainWindow.h"
 #include "app/PrintListView.h"
 #include "printlist/PrintListModel.h"
+#include "support/EngineTestMain.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
-#include "support/WebEngineTestMain.h"
 
 #include "platform/CupsPrinters.h"
 
@@ -205,5 +205,5 @@ void TestPrinterSelection::startBeforeTheBoxIsFilledUsesTheStoredName()
     QCOMPARE(control<QComboBox>(test.form(), "printerBox")->currentText(), QStringLiteral("gamma"));
 }
 
-QUILLMOOR_WEBENGINE_TEST_MAIN(TestPrinterSelection)
+QUILLMOOR_ENGINE_TEST_MAIN(TestPrinterSelection)
 #include "tst_printerselection.moc"

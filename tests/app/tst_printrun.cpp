@@ -3,13 +3,13 @@
 #include "core/SettingKeys.h"
 #include "platform/CupsPrinters.h"
 #include "printlist/PrintListModel.h"
+#include "support/EngineTestMain.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
 #include "support/ListEntries.h"
 #include "support/PdfText.h"
 #include "support/ProcessTree.h"
 #include "support/TestWebServer.h"
-#include "support/WebEngineTestMain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -664,5 +664,5 @@ void TestPrintRun::nextEntriesLoadWhileOnePrintsUnlessPaused()
              QStringLiteral("Done.\r\rPrint jobs sent to the printer."));
 }
 
-QUILLMOOR_WEBENGINE_TEST_MAIN(TestPrintRun)
+QUILLMOOR_ENGINE_TEST_MAIN(TestPrintRun)
 #include "tst_printrun.moc"

@@ -3,10 +3,10 @@
 #include "app/PrintListView.h"
 #include "printlist/PrintListModel.h"
 #include "printlist/SampleFiles.h"
+#include "support/EngineTestMain.h"
 #include "support/FormControls.h"
 #include "support/FormFixture.h"
 #include "support/ListEntries.h"
-#include "support/WebEngineTestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -293,5 +293,5 @@ void TestSamplesAndHelp::hover()
     QCOMPARE(during, expected);
 }
 
-QUILLMOOR_WEBENGINE_TEST_MAIN(TestSamplesAndHelp)
+QUILLMOOR_ENGINE_TEST_MAIN(TestSamplesAndHelp)
 #include "tst_samplesandhelp.moc"

@@ -526,12 +526,10 @@ void TestQuillmoorPrint::resumePrintsOnlyWhatIsLeft()
 void TestQuillmoorPrint::rootNeedsNoVariable()
 {
     if (geteuid() != 0)
-        QSKIP("the web engine's sandbox runs for other users");
+        QSKIP("the browser's sandbox runs for other users");
     const QString folder = m_dir.filePath("root-pdfs");
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
-    environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
     environment.remove("QT_QPA_PLATFORM");
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(QUILLMOOR_PRINT_PROGRAM),

@@ -32,6 +32,13 @@ done
 desktop-file-validate "$prefix/share/applications/org.quillmoor.Quillmoor.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.quillmoor.Quillmoor.metainfo.xml"
 "$prefix/bin/quillmoor-print" --version
+# The browser is a program of its own: no web engine library is linked in.
+for program in quillmoor quillmoor-print; do
+    if ldd "$prefix/bin/$program" | grep -q libQt6WebEngine; then
+        echo "$program links Qt WebEngine"
+        exit 1
+    fi
+done
 # Both answer --help and --version without a display.
 for program in quillmoor quillmoor-print; do
     for option in --help --version; do

@@ -1,10 +1,9 @@
 #include "printing/DocumentPrinter.h"
-#include "printing/HiddenWebPage.h"
+#include "support/EngineTestMain.h"
 #include "support/PdfText.h"
 #include "support/ProcessTree.h"
 #include "support/RecordingPrinters.h"
 #include "support/TestWebServer.h"
-#include "support/WebEngineTestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -404,8 +403,9 @@ void TestDocumentPrinter::entryNotLoadedInTimeNeverPrintsThePreviousDocument_dat
                                           << "" << false;
     QTest::newRow("server answers after the limit") << "late"
                                                     << "" << false;
+    // Sent as %00: the server's answer is printed, as for any missing page.
     QTest::newRow("address holding a NUL") << "nul"
-                                           << "" << false;
+                                           << "Not Found" << false;
     QTest::newRow("document started, never finished") << "partial"
                                                       << "PARTIALDOC" << false;
     QTest::newRow("same address as before, no answer now") << "same"
@@ -656,7 +656,7 @@ void TestDocumentPrinter::entriesInFlightArePrintedInListOrder()
         QCOMPARE(outcome.url, QUrl(entries.at(i)));
         QVERIFY(outcome.loaded);
         QVERIFY(outcome.jobAccepted());
-        QVERIFY(printer.rendererPids().size() <= pages);
+        QVERIFY(printer.pageIds().size() <= pages);
     }
 
     QCOMPARE(printers.jobs.size(), entries.size());
@@ -757,15 +757,15 @@ void TestDocumentPrinter::pageIsReplacedAfterItsDocuments()
     printer.setPagesInFlight(1);
     printer.setDocumentsPerPage(2);
 
-    QList<qint64> renderers;
+    QStringList renderers;
     for (const QString &entry : std::as_const(entries)) {
         QVERIFY(printEntry(printer, printers, entry).jobAccepted());
         // The page that has printed its share goes with its renderer.
-        renderers << (printer.rendererPids().isEmpty() ? 0 : printer.rendererPids().first());
+        renderers << printer.pageIds().value(0);
     }
-    QCOMPARE(renderers.at(1), 0);
-    QCOMPARE(renderers.at(3), 0);
-    QVERIFY(renderers.at(0) > 0 && renderers.at(2) > 0 && renderers.at(4) > 0);
+    QCOMPARE(renderers.at(1), QString());
+    QCOMPARE(renderers.at(3), QString());
+    QVERIFY(!renderers.at(0).isEmpty() && !renderers.at(2).isEmpty() && !renderers.at(4).isEmpty());
     QVERIFY(renderers.at(0) != renderers.at(2) && renderers.at(2) != renderers.at(4));
     for (int i = 0; i < entries.size(); ++i)
         QVERIFY(pdfText(printers.jobs.at(i).pdf).contains(QStringLiteral("RECYCLED%1").arg(i + 1)));
@@ -927,5 +927,5 @@ void TestDocumentPrinter::redirectedEntryKnowsWhereItEnded()
     QVERIFY(pdfText(rendered.pdf).contains("TARGETDOC"));
 }
 
-QUILLMOOR_WEBENGINE_TEST_MAIN(TestDocumentPrinter)
+QUILLMOOR_ENGINE_TEST_MAIN(TestDocumentPrinter)
 #include "tst_documentprinter.moc"

@@ -48,19 +48,15 @@ QList<int> ProcessTree::descendants()
 
 bool ProcessTree::isRenderer(int pid)
 {
-    const QList<int> children = childrenOf(int(getpid()));
-    for (int child : children) {
-        if (childrenOf(child).contains(pid))
-            return true;
-    }
-    return false;
+    // The browser's helpers may write their command line as one text.
+    return readProc(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains("--type=renderer");
 }
 
 int ProcessTree::rendererCount()
 {
     int count = 0;
-    for (int child : childrenOf(int(getpid())))
-        count += int(childrenOf(child).size());
+    for (int pid : descendants())
+        count += isRenderer(pid) ? 1 : 0;
     return count;
 }
 

@@ -1,10 +1,9 @@
-#include "platform/WebEngineProcesses.h"
+#include "platform/EngineProcesses.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <QtGlobal>
 
@@ -19,14 +18,16 @@
 
 namespace {
 
-const char SandboxVariable[] = "QTWEBENGINE_DISABLE_SANDBOX";
-const char FlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
-
+// The browser and its helpers, known by their command lines: the browser
+// speaks on its pipe, its helpers (zygotes, renderers, utilities) have a type.
 bool isEngineProcess(pid_t pid)
 {
-    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid))
-        .symLinkTarget()
-        .endsWith(QLatin1String("/QtWebEngineProcess"));
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Helpers may rewrite theirs as one text, arguments joined by blanks.
+    const QByteArray arguments = file.readAll();
+    return arguments.contains("--remote-debugging-pipe") || arguments.contains("--type=");
 }
 
 // The engine's processes this one started or adopted, as the kernel lists
@@ -56,12 +57,12 @@ void reapEnded()
 
 } // namespace
 
-void WebEngineProcesses::adoptOrphans()
+void EngineProcesses::adoptOrphans()
 {
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
 }
 
-void WebEngineProcesses::awaitEnd(int limitMs)
+void EngineProcesses::awaitEnd(int limitMs)
 {
     const QDeadlineTimer deadline(limitMs);
     QList<pid_t> told;
@@ -92,51 +93,4 @@ void WebEngineProcesses::awaitEnd(int limitMs)
         for (const pollfd &end : ends)
             ::close(end.fd);
     }
-}
-
-bool WebEngineProcesses::turnOffSandboxForRoot()
-{
-    if (::geteuid() != 0 || qEnvironmentVariableIsSet(SandboxVariable))
-        return false;
-    qputenv(SandboxVariable, "1");
-    return true;
-}
-
-void WebEngineProcesses::startInSessionsOfTheirOwn()
-{
-    // The engine starts its zygote (which forks the renderers) and its
-    // utility processes through the prefix; setsid puts each in a session
-    // of its own, out of the terminal's and the caller's process group.
-    static const char setsid[] = "/usr/bin/setsid";
-    if (::access(setsid, X_OK) != 0)
-        return;
-    QByteArray flags = qgetenv(FlagsVariable);
-    if (flags.contains("cmd-prefix"))
-        return;
-    for (const char *prefix : {"--zygote-cmd-prefix=", "--utility-cmd-prefix="})
-        flags += (flags.isEmpty() ? QByteArray() : QByteArray(" ")) + prefix + setsid;
-    qputenv(FlagsVariable, flags);
-}
-
-void WebEngineProcesses::runHiddenPagesAsShown()
-{
-    // The engine takes a page without a view for a background tab: its
-    // timers would run once a second and its renderer at a lower priority,
-    // so a page that polls would print before it shows what it polled for.
-    QByteArray flags = qgetenv(FlagsVariable);
-    for (const char *flag :
-         {"--disable-background-timer-throttling", "--disable-renderer-backgrounding"}) {
-        if (!flags.contains(flag))
-            flags += (flags.isEmpty() ? QByteArray() : QByteArray(" ")) + flag;
-    }
-    qputenv(FlagsVariable, flags);
-}
-
-void WebEngineProcesses::silenceEngineLog()
-{
-    QByteArray flags = qgetenv(FlagsVariable);
-    if (flags.contains("--log-level") || flags.contains("logging"))
-        return;
-    flags += flags.isEmpty() ? "--log-level=3" : " --log-level=3";
-    qputenv(FlagsVariable, flags);
 }
