@@ -42,7 +42,7 @@ cleanup() { $SUDO lpadmin -x "$queue" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 $SUDO lpadmin -p "$queue" -E -v "quillmoor-capture:$work/capture"
 export CUPS_SERVERROOT="$work/client" HOME="$work/home"
-[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+
 npm install --silent --prefix "$work/npm" puppeteer-core@24 >/dev/null
 cp bench/puppeteer-print.js "$work/npm/"
 

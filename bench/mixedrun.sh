@@ -19,7 +19,7 @@ cleanup() { $SUDO lpadmin -x "$queue" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 $SUDO lpadmin -p "$queue" -E -v "quillmoor-capture:$work/capture"
 export CUPS_SERVERROOT="$work/client"
-[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+
 
 HOME="$work/home" QT_QPA_PLATFORM=offscreen ./build-bench/bench/bench_mixedrun "$queue"
 

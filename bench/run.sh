@@ -25,7 +25,7 @@ lpadmin -p "$queue" -E -v "quillmoor-capture:$work/capture"
 # Keep the user's own default printer: the benchmark's default goes to lpoptions
 # files of its own (CUPS writes the user's under HOME, root's there too when HOME exists).
 export CUPS_SERVERROOT="$work/client"
-[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+
 
 echo "== Quillmoor"
 HOME="$work/home" QT_QPA_PLATFORM=offscreen ./build-bench/bench/bench_print "$queue" "$N" "$work/docs" | tee "$work/quillmoor.txt"

@@ -226,6 +226,9 @@ void BatchPrint::onStopSignal(int count)
         std::fputc('\n', stderr);
     showSummary();
     std::fflush(nullptr);
+    // Nothing of the browser outlives the program.
+    if (m_engine)
+        m_engine->endBrowserNow();
     ::_exit(Interrupted);
 }
 

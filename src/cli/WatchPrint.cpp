@@ -220,6 +220,9 @@ void WatchPrint::onStopSignal(int count)
     // Claimed files not finished go back for the next watcher.
     m_folder.stop();
     std::fflush(nullptr);
+    // Nothing of the browser outlives the program.
+    if (m_engine)
+        m_engine->endBrowserNow();
     ::_exit(130);
 }
 

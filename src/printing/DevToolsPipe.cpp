@@ -299,6 +299,12 @@ void DevToolsPipe::onFinished()
     emit ended();
 }
 
+void DevToolsPipe::kill()
+{
+    if (m_process && m_process->processId() > 0)
+        ::kill(-pid_t(m_process->processId()), SIGKILL);
+}
+
 void DevToolsPipe::stop()
 {
     if (!m_process)

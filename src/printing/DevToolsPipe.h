@@ -56,6 +56,8 @@ public:
 
     // Ends the browser and everything it started, waiting for them.
     void stop();
+    // Ends them at once, waiting for nothing: for a program that ends now.
+    void kill();
 
 signals:
     // The browser started: what it is told once goes now.

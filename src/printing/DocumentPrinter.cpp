@@ -46,6 +46,11 @@ void DocumentPrinter::setBrowserProgram(const QString &program)
     m_browser->setProgram(program);
 }
 
+void DocumentPrinter::endBrowserNow()
+{
+    m_browser->kill();
+}
+
 QString DocumentPrinter::startBrowser()
 {
     return m_browser->start() ? QString() : m_browser->problem();

@@ -54,6 +54,10 @@ public:
     // cannot; empty when it runs, else why not.
     QString startBrowser();
 
+    // Ends the browser and all it started at once, as the program ends
+    // without waiting for anything.
+    void endBrowserNow();
+
     // How many entries may load at once; 1 prints strictly one after the other.
     int pagesInFlight() const { return m_pagesInFlight; }
     void setPagesInFlight(int pages);

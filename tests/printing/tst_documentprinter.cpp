@@ -93,6 +93,11 @@ private slots:
     void failuresNameTheirCause_data();
     void failuresNameTheirCause();
     void redirectedEntryKnowsWhereItEnded();
+    void currentWebFeaturesPrint_data();
+    void currentWebFeaturesPrint();
+    void pdfIsTaggedAndTitled_data();
+    void pdfIsTaggedAndTitled();
+    void browserThatEndsIsStartedAgain();
 
 private:
     QString writePage(const QString &name, const QString &body);
@@ -925,6 +930,125 @@ void TestDocumentPrinter::redirectedEntryKnowsWhereItEnded()
     QCOMPARE(rendered.outcome.url, QUrl(server.url("/moved.html")));
     QCOMPARE(rendered.outcome.shownUrl, QUrl(server.url("/target.html")));
     QVERIFY(pdfText(rendered.pdf).contains("TARGETDOC"));
+}
+
+void TestDocumentPrinter::currentWebFeaturesPrint_data()
+{
+    // Each page shows its marker only where the feature works: hidden by
+    // default, shown by the feature (or written by a script that uses it).
+    QTest::addColumn<QString>("body");
+    const QString hidden = "<style>.m { display: none; } %1</style>%2";
+    const auto supports = [&](const QString &condition) {
+        return hidden.arg(QStringLiteral("@supports %1 { .m { display: block; } }").arg(condition),
+                          QStringLiteral("<p class=m>FEATUREOK</p>"));
+    };
+    const auto script = [](const QString &test) {
+        return QStringLiteral("<p id=out></p><script>try { if (%1) document.getElementById('out')"
+                              ".textContent = 'FEATUREOK'; } catch (e) {}</script>")
+            .arg(test);
+    };
+    QTest::newRow("CSS nesting") << hidden.arg(".n { & .m { display: block; } }",
+                                               "<div class=n><p class=m>FEATUREOK</p></div>");
+    QTest::newRow(":has()") << hidden.arg("body:has(#x) .m { display: block; }",
+                                          "<i id=x></i><p class=m>FEATUREOK</p>");
+    QTest::newRow("@container")
+        << hidden.arg(".c { container-type: inline-size; width: 400px; }"
+                      "@container (min-width: 300px) { .m { display: block; } }",
+                      "<div class=c><p class=m>FEATUREOK</p></div>");
+    QTest::newRow("subgrid") << supports("(grid-template-columns: subgrid)");
+    QTest::newRow("text-wrap: balance") << supports("(text-wrap: balance)");
+    QTest::newRow("color-mix() and oklch()")
+        << supports("(color: color-mix(in srgb, red, blue)) and (color: oklch(50% 0.1 200))");
+    QTest::newRow("relative colours") << supports("(color: rgb(from red r g b))");
+    QTest::newRow("@scope") << hidden.arg("@scope (.s) { .m { display: block; } }",
+                                          "<div class=s><p class=m>FEATUREOK</p></div>");
+    QTest::newRow(":nth-child(of …)")
+        << hidden.arg("p:nth-child(2 of .m) { display: block; }",
+                      "<p class=m>x</p><p class=m>FEATUREOK</p>");
+    QTest::newRow("print-color-adjust") << supports("(print-color-adjust: exact)");
+    QTest::newRow("popover") << script("HTMLElement.prototype.hasOwnProperty('popover')");
+    QTest::newRow("MathML")
+        << QStringLiteral("<math><mi>x</mi></math>") +
+               script("document.querySelector('mi') instanceof MathMLElement");
+    QTest::newRow("current JavaScript")
+        << script("[2, 1].toSorted()[0] === 1 && Object.groupBy([1], x => x) && "
+                  "new Set([1]).union(new Set([2])).size === 2 && "
+                  "[1].values().map(x => x).toArray().length === 1");
+    QTest::newRow("@page margin boxes")
+        << QStringLiteral("<style>@page { @top-center { content: 'FEATUREOK'; } }</style><p>x</p>");
+    QTest::newRow("desktop-wide screen at load") << script("window.innerWidth >= 1000");
+}
+
+void TestDocumentPrinter::currentWebFeaturesPrint()
+{
+    QFETCH(QString, body);
+    const QString path = writePage("feature.htm", body);
+    RecordingPrinters printers;
+    DocumentPrinter printer(printers);
+    const RenderEngine::RenderedDocument rendered = renderNow(printer, path);
+    const QString text = pdfText(rendered.pdf);
+    QVERIFY2(text.contains("FEATUREOK"), qPrintable(text));
+}
+
+void TestDocumentPrinter::pdfIsTaggedAndTitled_data()
+{
+    QTest::addColumn<bool>("outline");
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<QString>("marker");
+    QTest::newRow("as printed") << false << QString() << "PRINTLOOK";
+    QTest::newRow("with an outline") << true << QString() << "PRINTLOOK";
+    QTest::newRow("as on screen") << false << "screen"
+                                  << "SCREENLOOK";
+}
+
+void TestDocumentPrinter::pdfIsTaggedAndTitled()
+{
+    QFETCH(bool, outline);
+    QFETCH(QString, media);
+    QFETCH(QString, marker);
+    const QString path = writePage(
+        "titled.htm", "<title>Grüße im Bericht</title><style>@media print { .s { display: none; } }"
+                      "@media screen { .p { display: none; } }</style><h1>Chapter one</h1>"
+                      "<p class=s>SCREENLOOK</p><p class=p>PRINTLOOK</p><h2>Part two</h2>");
+    RecordingPrinters printers;
+    DocumentPrinter printer(printers);
+    PageLook look;
+    look.outline = outline;
+    look.media = media;
+    printer.setPageLook(look);
+    const RenderEngine::RenderedDocument rendered = renderNow(printer, path);
+    QVERIFY(rendered.outcome.loaded);
+    QCOMPARE(rendered.outcome.title, QStringLiteral("Grüße im Bericht"));
+    const QString text = pdfText(rendered.pdf);
+    QVERIFY2(text.contains(marker), qPrintable(text));
+    QCOMPARE(pdfTitle(rendered.pdf), QStringLiteral("Grüße im Bericht"));
+    // Readable by screen readers: the PDF has a structure tree.
+    QVERIFY(rendered.pdf.contains("/StructTreeRoot"));
+    QCOMPARE(rendered.pdf.contains("/Outlines"), outline);
+}
+
+void TestDocumentPrinter::browserThatEndsIsStartedAgain()
+{
+    TestWebServer server;
+    TestWebServer::Reply endless = TestWebServer::page("<h1>ENDLESS</h1>");
+    endless.finishes = false;
+    server.route("/endless.html", endless);
+    server.route("/after.html", TestWebServer::page("<h1>AFTERDOC</h1>"));
+    RecordingPrinters printers;
+    DocumentPrinter printer(printers, nullptr, std::chrono::seconds(60));
+    // The browser itself goes, as when the system ends it.
+    QTimer::singleShot(1500, this, [] {
+        for (int pid : ProcessTree::descendants()) {
+            if (ProcessTree::isBrowser(pid))
+                ::kill(pid, SIGKILL);
+        }
+    });
+    const RenderEngine::RenderedDocument gone = renderNow(printer, server.url("/endless.html"));
+    QVERIFY(!gone.outcome.loaded);
+    QCOMPARE(gone.outcome.loadReason, QStringLiteral("not-responding"));
+    const RenderEngine::RenderedDocument after = renderNow(printer, server.url("/after.html"));
+    QVERIFY2(after.outcome.loaded, qPrintable(after.outcome.loadProblem));
+    QVERIFY(pdfText(after.pdf).contains("AFTERDOC"));
 }
 
 QUILLMOOR_ENGINE_TEST_MAIN(TestDocumentPrinter)

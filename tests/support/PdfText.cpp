@@ -57,3 +57,12 @@ QRectF pdfTextBounds(const QByteArray &pdf)
         return QRectF();
     return document.getAllText(0).boundingRectangle();
 }
+
+QString pdfTitle(const QByteArray &pdf)
+{
+    QTemporaryFile file;
+    QPdfDocument document;
+    if (!load(document, file, pdf))
+        return QString();
+    return document.metaData(QPdfDocument::MetaDataField::Title).toString();
+}

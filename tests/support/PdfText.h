@@ -13,6 +13,9 @@ QString pdfText(const QByteArray &pdf);
 // The text of each page of a PDF; empty when it cannot be read.
 QStringList pdfPageTexts(const QByteArray &pdf);
 
+// The title a PDF gives itself; empty when it has none or cannot be read.
+QString pdfTitle(const QByteArray &pdf);
+
 // The number of pages of a PDF; 0 when it cannot be read.
 int pdfPageCount(const QByteArray &pdf);
 

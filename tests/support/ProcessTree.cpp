@@ -52,6 +52,11 @@ bool ProcessTree::isRenderer(int pid)
     return readProc(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains("--type=renderer");
 }
 
+bool ProcessTree::isBrowser(int pid)
+{
+    return readProc(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains("--remote-debugging-pipe");
+}
+
 int ProcessTree::rendererCount()
 {
     int count = 0;

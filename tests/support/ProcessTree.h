@@ -10,6 +10,8 @@ struct ProcessTree
     // How many of the browser's renderers run.
     static int rendererCount();
     static bool isRenderer(int pid);
+    // The browser itself, which speaks over its pipe.
+    static bool isBrowser(int pid);
     // Resident memory of this process and all its descendants, in KiB.
     static long residentKb();
 };
