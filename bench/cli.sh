@@ -1,28 +1,33 @@
 #!/usr/bin/env bash
 # quillmoor-print against the ways one prints HTML without it, side by side in
-# one run, each measured as a whole process tree (start-up included, the web
-# engines' renderers too, and processes that outlive their parent) by
+# one run, each measured as a whole process tree (start-up included, the
+# browsers' renderers too, and processes that outlive their parent) by
 # bench/treemem.py, repeated, medians reported:
-#   quillmoor-print --jobs 1 and --jobs 2 (also with --settle 0), -d QUEUE --list LIST
-#   one long-running headless Chromium driven through Puppeteer, one page and
-#   two pages at once, then lp; and the two-page harness without lp (its limit)
-#   one headless Chromium per document (--print-to-pdf), then lp
-# on generated documents, on 50 real multi-page HTML documents and on the 50
-# longest (the Python library reference that Debian's python3.11-doc
-# installs); then the memory of quillmoor-print after 50, 500 and 1,000
-# documents of one run, and a list of a million missing files.
+#   quillmoor-print --jobs 2 (also with --settle 0), -d QUEUE --list LIST
+#   the same program as built with Qt WebEngine (the commit before the move to
+#   the headless shell, WEBENGINE_COMMIT), --jobs 2
+#   Debian's chromium-headless-shell driven through Puppeteer with two pages
+#   at once, then lp; and that harness without lp (its limit)
+# on generated documents and on 50 real documentation pages (the Rust
+# standard library's, as Debian's rust-doc installs them, every page
+# printed); then one small document from start to its job, the memory of
+# quillmoor-print after 50, 500 and 1,000 documents of one run, and a list
+# of a million missing files.
 # usage: bash bench/cli.sh [GENERATED [REPEATS]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 GENERATED=${1:-100}
 REPEATS=${2:-3}
 LONG_RUN=${LONG_RUN:-1010}
+WEBENGINE_COMMIT=${WEBENGINE_COMMIT:-ba878a5}
+SHELL_PROGRAM=/usr/lib/chromium/chromium-headless-shell
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 bash tools/install-deps.sh
 missing=()
-command -v chromium >/dev/null || missing+=(chromium)
-[ -d /usr/share/doc/python3.11/html/library ] || missing+=(python3.11-doc)
+[ -d /usr/share/doc/rust-doc/html/std ] || missing+=(rust-doc)
+dpkg-query -W -f='${Status}' qt6-webengine-dev 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=(qt6-webengine-dev)
 command -v npm >/dev/null || missing+=(npm)
 command -v python3 >/dev/null || missing+=(python3)
 command -v bc >/dev/null || missing+=(bc)
@@ -33,6 +38,15 @@ fi
 bash tools/start-test-cups.sh >/dev/null
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-bench --target quillmoor-print >/dev/null
+# The program as it was with Qt WebEngine, built from its own commit.
+if [ ! -x build-webengine/src/quillmoor-print ]; then
+    rm -rf build-webengine-src
+    git worktree add --force --detach build-webengine-src "$WEBENGINE_COMMIT" >/dev/null 2>&1
+    cmake -S build-webengine-src -B build-webengine -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_TESTING=OFF >/dev/null
+    cmake --build build-webengine --target quillmoor-print >/dev/null
+    git worktree remove --force build-webengine-src
+fi
 
 work=$(mktemp -d)
 queue="quillmoor-cli-bench-$$"
@@ -69,57 +83,39 @@ for i in range(1, count + 1):
 PY
 ls "$work"/generated/document-*.html > "$work/long.txt"
 head -n "$GENERATED" "$work/long.txt" > "$work/generated.txt"
-find /usr/share/doc/python3.11/html/library -maxdepth 1 -name '*.html' | LC_ALL=C sort > "$work/library.txt"
-head -n 50 "$work/library.txt" > "$work/real.txt"
-# The 50 longest pages of the reference, largest first.
-xargs ls -S < "$work/library.txt" > "$work/by-size.txt"
-head -n 50 "$work/by-size.txt" > "$work/longest.txt"
+# The Rust standard library's reference: the first 50 pages of its types and
+# modules (long pages with scripts, web fonts and a sidebar).
+find -L /usr/share/doc/rust-doc/html/std -mindepth 2 -maxdepth 2 \
+    \( -name 'struct.*.html' -o -name 'trait.*.html' -o -name 'index.html' \) |
+    LC_ALL=C sort | head -n 50 > "$work/real.txt"
+head -n 1 "$work/generated.txt" > "$work/one.txt"
 
 # The contenders, each one command that treemem.py runs and measures.
 quillmoor_command() { echo ./build-bench/src/quillmoor-print -q --jobs "$1" -d "$queue" --list "$2" "${@:3}"; }
-per_document_command() {
-    local script="$work/per-document.sh"
-    cat > "$script" <<SH
-n=0
-while IFS= read -r document; do
-    n=\$((n + 1))
-    chromium --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
-        --disable-component-update --disable-sync --user-data-dir="$work/profile" \
-        --print-to-pdf="$work/pdf/chromium-\$n.pdf" "file://\$document" >/dev/null 2>&1
-    lp -d "$queue" -t "\$document" "$work/pdf/chromium-\$n.pdf" >/dev/null
-done < "\$1"
-SH
-    echo bash "$script" "$1"
-}
-puppeteer_command() { echo node "$work/npm/puppeteer-print.js" /usr/bin/chromium "$queue" "$1" "$work/pdf" "${@:2}"; }
+webengine_command() { echo env QTWEBENGINE_DISABLE_SANDBOX=1 ./build-webengine/src/quillmoor-print -q --jobs 2 -d "$queue" --list "$1"; }
+puppeteer_command() { echo node "$work/npm/puppeteer-print.js" "$SHELL_PROGRAM" "$queue" "$1" "$work/pdf" "${@:2}"; }
 measure() { python3 bench/treemem.py -- "$@"; }
 field() { python3 -c "import json,sys; print(json.loads(sys.argv[1])[sys.argv[2]])" "$1" "$2"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-declare -A label=([jobs1]="quillmoor-print --jobs 1" [jobs2]="quillmoor-print --jobs 2"
+declare -A label=([jobs2]="quillmoor-print --jobs 2"
                   [jobs2_settle0]="--jobs 2 --settle 0"
-                  [puppeteer]="Puppeteer, one page" [puppeteer2]="Puppeteer, two pages"
-                  [puppeteer2_nolp]="Puppeteer, two pages, no lp"
-                  [per_document]="one Chromium per document")
+                  [webengine]="Qt WebEngine build, --jobs 2"
+                  [puppeteer2]="Puppeteer, two pages"
+                  [puppeteer2_nolp]="Puppeteer, two pages, no lp")
 command_for() {
     case "$1" in
-    jobs1) quillmoor_command 1 "$2" ;;
     jobs2) quillmoor_command 2 "$2" ;;
     jobs2_settle0) quillmoor_command 2 "$2" --settle 0 ;;
-    puppeteer) puppeteer_command "$2" 1 ;;
+    webengine) webengine_command "$2" ;;
     puppeteer2) puppeteer_command "$2" 2 ;;
     puppeteer2_nolp) puppeteer_command "$2" 2 --no-lp ;;
-    per_document) per_document_command "$2" ;;
     esac
 }
 
 echo "machine: $(nproc) cores, $(free -m | awk '/Mem:/ { print $2 }') MiB; $(date -u +%F)"
-for set in generated real longest; do
-    if [ "$set" = generated ]; then
-        contenders=(jobs1 jobs2 jobs2_settle0 puppeteer puppeteer2 puppeteer2_nolp per_document)
-    else
-        contenders=(jobs2 jobs2_settle0 puppeteer puppeteer2 puppeteer2_nolp)
-    fi
+for set in generated real; do
+    contenders=(jobs2 jobs2_settle0 webengine puppeteer2 puppeteer2_nolp)
     count=$(wc -l < "$work/$set.txt")
     echo "== $set: $count documents, $REPEATS rounds (contenders in turn within each round)"
     declare -A seconds=() peaks=()
@@ -133,7 +129,7 @@ for set in generated real longest; do
             fi
             seconds[$contender]+="$(field "$result" seconds) "
             peaks[$contender]+="$(field "$result" peak_pss_mib) "
-            printf '  round %d %-27s %7.2f s  peak %6.1f MiB\n' "$round" "${label[$contender]}" \
+            printf '  round %d %-30s %7.2f s  peak %6.1f MiB\n' "$round" "${label[$contender]}" \
                 "$(field "$result" seconds)" "$(field "$result" peak_pss_mib)"
         done
     done
@@ -147,18 +143,22 @@ for set in generated real longest; do
         printf '| %s | %.2f s | %.2f | %.0f MiB |\n' "${label[$contender]}" "$m" \
             "$(echo "$count / $m" | bc -l)" "$p"
     done
-    printf -- '--jobs 2 takes %.2f times the time of --settle 0, is %.2f times as fast as Puppeteer with one page, %.2f times as fast as with two pages (%.2f times its limit), at %.2f times its memory\n' \
-        "$(echo "$median_jobs2 / $median_jobs2_settle0" | bc -l)" \
-        "$(echo "$median_puppeteer / $median_jobs2" | bc -l)" \
+    printf -- '--jobs 2 is %.2f times as fast as Puppeteer with two pages (%.2f times its limit) at %.2f times its memory, and %.2f times as fast as the Qt WebEngine build at %.2f times its memory\n' \
         "$(echo "$median_puppeteer2 / $median_jobs2" | bc -l)" \
         "$(echo "$median_puppeteer2_nolp / $median_jobs2" | bc -l)" \
-        "$(echo "$peak_jobs2 / $peak_puppeteer2" | bc -l)"
-    if [ "$set" = generated ]; then
-        printf -- '--jobs 2 is %.2f times as fast as --jobs 1 and %.2f times as fast as one Chromium per document\n' \
-            "$(echo "$median_jobs1 / $median_jobs2" | bc -l)" \
-            "$(echo "$median_per_document / $median_jobs2" | bc -l)"
-    fi
+        "$(echo "$peak_jobs2 / $peak_puppeteer2" | bc -l)" \
+        "$(echo "$median_webengine / $median_jobs2" | bc -l)" \
+        "$(echo "$peak_jobs2 / $peak_webengine" | bc -l)"
     unset seconds peaks
+done
+
+echo "== one small document, from start to its job"
+for round in $(seq 1 "$REPEATS"); do
+    for contender in jobs2 webengine; do
+        # shellcheck disable=SC2046
+        result=$(measure $(command_for "$contender" "$work/one.txt"))
+        printf '  round %d %-30s %5.2f s\n' "$round" "${label[$contender]}" "$(field "$result" seconds)"
+    done
 done
 
 echo "== memory over one long run: $LONG_RUN generated documents, quillmoor-print --jobs 2"
@@ -179,7 +179,7 @@ for round in $(seq 1 "$REPEATS"); do
 done
 
 echo "== pages and text of the real sets, as quillmoor-print renders them"
-for set in real longest; do
+for set in real; do
     rm -rf "$work/pages"
     ./build-bench/src/quillmoor-print -q --pdf-dir "$work/pages" --list "$work/$set.txt" --report "$work/pages.jsonl" || true
     pages=$(python3 -c "import json,sys; print(sum(json.loads(l).get('pages', 0) for l in open(sys.argv[1])))" "$work/pages.jsonl")

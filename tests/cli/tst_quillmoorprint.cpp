@@ -339,6 +339,10 @@ void TestQuillmoorPrint::badCommandLines_data()
         << QStringList({"--report", m_dir.filePath("pipe"), "x.html"}) << "not a regular file";
     QTest::newRow("resume from a pipe")
         << QStringList({"--resume", m_dir.filePath("pipe"), "x.html"}) << "not a regular file";
+    QTest::newRow("unknown media") << QStringList({"--media", "tv", "x.html"}) << "--media";
+    QTest::newRow("browser that cannot be started")
+        << QStringList({"--pdf-dir", "/tmp", "--browser", "/nonexistent/chromium", "x.html"})
+        << "/nonexistent/chromium";
 }
 
 void TestQuillmoorPrint::badCommandLines()

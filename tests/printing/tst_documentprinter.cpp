@@ -98,6 +98,7 @@ private slots:
     void pdfIsTaggedAndTitled_data();
     void pdfIsTaggedAndTitled();
     void browserThatEndsIsStartedAgain();
+    void pageMarginsOfTheDocumentWin();
 
 private:
     QString writePage(const QString &name, const QString &body);
@@ -951,10 +952,10 @@ void TestDocumentPrinter::currentWebFeaturesPrint_data()
                                                "<div class=n><p class=m>FEATUREOK</p></div>");
     QTest::newRow(":has()") << hidden.arg("body:has(#x) .m { display: block; }",
                                           "<i id=x></i><p class=m>FEATUREOK</p>");
-    QTest::newRow("@container")
-        << hidden.arg(".c { container-type: inline-size; width: 400px; }"
-                      "@container (min-width: 300px) { .m { display: block; } }",
-                      "<div class=c><p class=m>FEATUREOK</p></div>");
+    QTest::newRow("@container") << hidden.arg(
+        ".c { container-type: inline-size; width: 400px; }"
+        "@container (min-width: 300px) { .m { display: block; } }",
+        "<div class=c><p class=m>FEATUREOK</p></div>");
     QTest::newRow("subgrid") << supports("(grid-template-columns: subgrid)");
     QTest::newRow("text-wrap: balance") << supports("(text-wrap: balance)");
     QTest::newRow("color-mix() and oklch()")
@@ -962,14 +963,12 @@ void TestDocumentPrinter::currentWebFeaturesPrint_data()
     QTest::newRow("relative colours") << supports("(color: rgb(from red r g b))");
     QTest::newRow("@scope") << hidden.arg("@scope (.s) { .m { display: block; } }",
                                           "<div class=s><p class=m>FEATUREOK</p></div>");
-    QTest::newRow(":nth-child(of …)")
-        << hidden.arg("p:nth-child(2 of .m) { display: block; }",
-                      "<p class=m>x</p><p class=m>FEATUREOK</p>");
+    QTest::newRow(":nth-child(of …)") << hidden.arg("p:nth-child(2 of .m) { display: block; }",
+                                                    "<p class=m>x</p><p class=m>FEATUREOK</p>");
     QTest::newRow("print-color-adjust") << supports("(print-color-adjust: exact)");
     QTest::newRow("popover") << script("HTMLElement.prototype.hasOwnProperty('popover')");
-    QTest::newRow("MathML")
-        << QStringLiteral("<math><mi>x</mi></math>") +
-               script("document.querySelector('mi') instanceof MathMLElement");
+    QTest::newRow("MathML") << QStringLiteral("<math><mi>x</mi></math>") +
+                                   script("document.querySelector('mi') instanceof MathMLElement");
     QTest::newRow("current JavaScript")
         << script("[2, 1].toSorted()[0] === 1 && Object.groupBy([1], x => x) && "
                   "new Set([1]).union(new Set([2])).size === 2 && "
@@ -1049,6 +1048,19 @@ void TestDocumentPrinter::browserThatEndsIsStartedAgain()
     const RenderEngine::RenderedDocument after = renderNow(printer, server.url("/after.html"));
     QVERIFY2(after.outcome.loaded, qPrintable(after.outcome.loadProblem));
     QVERIFY(pdfText(after.pdf).contains("AFTERDOC"));
+}
+
+void TestDocumentPrinter::pageMarginsOfTheDocumentWin()
+{
+    // The paper's margins are 10 mm at most; the document asks for 60 mm.
+    const QString path =
+        writePage("margins.htm", "<style>@page { margin: 60mm; }</style><p>MARGINDOC</p>");
+    RecordingPrinters printers;
+    DocumentPrinter printer(printers);
+    const RenderEngine::RenderedDocument rendered = renderNow(printer, path);
+    const QRectF text = pdfTextBounds(rendered.pdf);
+    QVERIFY2(text.left() > 150 && text.top() > 150,
+             qPrintable(QStringLiteral("text at %1, %2").arg(text.left()).arg(text.top())));
 }
 
 QUILLMOOR_ENGINE_TEST_MAIN(TestDocumentPrinter)

@@ -54,7 +54,8 @@ bool ProcessTree::isRenderer(int pid)
 
 bool ProcessTree::isBrowser(int pid)
 {
-    return readProc(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains("--remote-debugging-pipe");
+    return readProc(QStringLiteral("/proc/%1/cmdline").arg(pid))
+        .contains("--remote-debugging-pipe");
 }
 
 int ProcessTree::rendererCount()
