@@ -79,6 +79,7 @@ private slots:
     void entryNotLoadedInTimeNeverPrintsThePreviousDocument();
     void stuckPageIsDiscardedAndTheNextEntryPrints_data();
     void stuckPageIsDiscardedAndTheNextEntryPrints();
+    void rendererThatEndsStopsTheWaitAtOnce_data();
     void rendererThatEndsStopsTheWaitAtOnce();
     void documentThatCannotBeRenderedIsReported();
     void lateWebFontIsWaitedFor();
@@ -97,7 +98,6 @@ private slots:
     void currentWebFeaturesPrint();
     void pdfIsTaggedAndTitled_data();
     void pdfIsTaggedAndTitled();
-    void browserThatEndsIsStartedAgain();
     void pageMarginsOfTheDocumentWin();
 
 private:
@@ -514,8 +514,18 @@ void TestDocumentPrinter::stuckPageIsDiscardedAndTheNextEntryPrints()
     QTRY_COMPARE_WITH_TIMEOUT(ProcessTree::rendererCount(), 0, 15000);
 }
 
+void TestDocumentPrinter::rendererThatEndsStopsTheWaitAtOnce_data()
+{
+    QTest::addColumn<bool>("wholeBrowser");
+    // As when a huge page exhausts its renderer's memory.
+    QTest::newRow("the renderer dies") << false;
+    // As when the system ends the browser: the next entry starts a new one.
+    QTest::newRow("the browser dies") << true;
+}
+
 void TestDocumentPrinter::rendererThatEndsStopsTheWaitAtOnce()
 {
+    QFETCH(bool, wholeBrowser);
     TestWebServer server;
     TestWebServer::Reply endless = TestWebServer::page("<h1>ENDLESS</h1>");
     endless.finishes = false;
@@ -525,10 +535,9 @@ void TestDocumentPrinter::rendererThatEndsStopsTheWaitAtOnce()
     printers.names = {"queue"};
     printers.defaultName = "queue";
     DocumentPrinter printer(printers, nullptr, std::chrono::seconds(60));
-    // The renderer dies, as it does when a huge page exhausts its memory.
-    QTimer::singleShot(1500, this, [] {
+    QTimer::singleShot(1500, this, [wholeBrowser] {
         for (int pid : ProcessTree::descendants()) {
-            if (ProcessTree::isRenderer(pid))
+            if (wholeBrowser ? ProcessTree::isBrowser(pid) : ProcessTree::isRenderer(pid))
                 ::kill(pid, SIGKILL);
         }
     });
@@ -537,6 +546,7 @@ void TestDocumentPrinter::rendererThatEndsStopsTheWaitAtOnce()
     const DocumentOutcome outcome = printEntry(printer, printers, server.url("/endless.html"));
     QVERIFY2(timer.elapsed() < 30000, "waited for a renderer that is gone");
     QVERIFY(!outcome.loaded);
+    QCOMPARE(outcome.loadReason, QStringLiteral("not-responding"));
     QVERIFY(outcome.jobAccepted());
     QVERIFY(pdfText(printers.jobs.first().pdf).trimmed().isEmpty());
     QVERIFY(printEntry(printer, printers, server.url("/after.html")).jobAccepted());
@@ -1024,30 +1034,6 @@ void TestDocumentPrinter::pdfIsTaggedAndTitled()
     // Readable by screen readers: the PDF has a structure tree.
     QVERIFY(rendered.pdf.contains("/StructTreeRoot"));
     QCOMPARE(rendered.pdf.contains("/Outlines"), outline);
-}
-
-void TestDocumentPrinter::browserThatEndsIsStartedAgain()
-{
-    TestWebServer server;
-    TestWebServer::Reply endless = TestWebServer::page("<h1>ENDLESS</h1>");
-    endless.finishes = false;
-    server.route("/endless.html", endless);
-    server.route("/after.html", TestWebServer::page("<h1>AFTERDOC</h1>"));
-    RecordingPrinters printers;
-    DocumentPrinter printer(printers, nullptr, std::chrono::seconds(60));
-    // The browser itself goes, as when the system ends it.
-    QTimer::singleShot(1500, this, [] {
-        for (int pid : ProcessTree::descendants()) {
-            if (ProcessTree::isBrowser(pid))
-                ::kill(pid, SIGKILL);
-        }
-    });
-    const RenderEngine::RenderedDocument gone = renderNow(printer, server.url("/endless.html"));
-    QVERIFY(!gone.outcome.loaded);
-    QCOMPARE(gone.outcome.loadReason, QStringLiteral("not-responding"));
-    const RenderEngine::RenderedDocument after = renderNow(printer, server.url("/after.html"));
-    QVERIFY2(after.outcome.loaded, qPrintable(after.outcome.loadProblem));
-    QVERIFY(pdfText(after.pdf).contains("AFTERDOC"));
 }
 
 void TestDocumentPrinter::pageMarginsOfTheDocumentWin()
