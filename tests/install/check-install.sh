@@ -19,6 +19,7 @@ for path in \
     share/icons/hicolor/128x128/apps/quillmoor.png \
     share/icons/hicolor/256x256/apps/quillmoor.png \
     share/man/man1/quillmoor.1.gz share/man/man1/quillmoor-print.1.gz \
+    share/bash-completion/completions/quillmoor-print \
     share/doc/quillmoor/copyright share/doc/quillmoor/changelog.gz \
     lib/systemd/user/quillmoor-watch@.service; do
     if [ ! -e "$prefix/$path" ]; then
