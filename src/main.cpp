@@ -82,6 +82,14 @@ int main(int argc, char *argv[])
 {
     if (answeredInfoRequest(argc, argv))
         return 0;
+    // Without a display the toolkit would abort; this says why in one line.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("quillmoor: needs a graphical session (no display found); "
+                   "quillmoor-print prints without one\n",
+                   stderr);
+        return 1;
+    }
     // A window of this user runs already: it takes the entries and comes to the front.
     QStringList entries;
     for (int i = 1; i < argc; ++i)
