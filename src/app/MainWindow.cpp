@@ -7,6 +7,7 @@
 #include "app/PrintListView.h"
 #include "app/PrintRun.h"
 #include "app/PrinterSelection.h"
+#include "app/ProgressLine.h"
 #include "core/AppError.h"
 #include "core/Dialogs.h"
 #include "core/ErrorLocation.h"
@@ -26,6 +27,7 @@
 #include "printlist/RemoteUrlAdder.h"
 #include "printlist/SampleFiles.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -34,8 +36,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QShortcut>
 #include <QTimer>
 
 static QFont arialBold(qreal pointSize)
@@ -62,13 +65,17 @@ static QIcon applicationIcon()
 
 MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       m_services(services), m_customPointer(Qt::PointingHandCursor),
       m_entries(new PrintListModel(this)),
       m_documentPrinter(new DocumentPrinter(services.printers, this))
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setFixedSize(twipsToPixels(8040), twipsToPixels(7605));
+    // It opens at its classic size and grows (or shrinks a little) with the
+    // list taking the room; every control keeps its size below that.
+    resize(classicSize());
+    setMinimumSize(classicSize() - QSize(0, twipsToPixels(MinimumListShrink)));
     setFont(arialBold(9));
     // The window paints its own white: its text must read on it in any theme.
     QPalette white = palette();
@@ -85,9 +92,16 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
                          [this](int position) { return m_entries->entryText(position); },
                          [this] { return chosenPrinter(); }, [this] { return pauseField->text(); },
                          [this](int percent) { progressBar->setValue(percent); },
-                         [this](const QString &text) { progressBar->setFormat(text); },
+                         [this](const QString &text) { progressBar->setLine(text); },
+                         [this](const QString &count) {
+                             setWindowTitle(count.isEmpty() ? QString::fromLatin1(ProductName)
+                                                            : count + QStringLiteral(" — ") +
+                                                                  QString::fromLatin1(ProductName));
+                         },
                          [this](bool going) {
                              m_runGoing = going;
+                             startButton->setText(going ? QStringLiteral("Stop")
+                                                        : QStringLiteral("Start Printing"));
                              showBusy();
                          },
                          [this](int position, const QString &text, const QString &reason) {
@@ -114,23 +128,20 @@ MainWindow::~MainWindow() = default;
 void MainWindow::createControls()
 {
     const QFont buttonFont = arialBold(11.25);
-    auto button = [&](const char *name, const QString &caption, QRect geometry, QWidget *parent) {
+    auto button = [&](const char *name, const QString &caption, QWidget *parent) {
         auto *pushButton = new QPushButton(caption, parent);
         pushButton->setObjectName(QLatin1String(name));
         pushButton->setFont(buttonFont);
-        pushButton->setGeometry(geometry);
         return pushButton;
     };
-    auto pictureButton = [&](const char *name, const char *picture, const QString &caption,
-                             QRect geometry) {
+    auto pictureButton = [&](const char *name, const char *picture, const QString &caption) {
         auto *pushButton = new PictureButton(QIcon(QLatin1String(picture)), caption, this);
         pushButton->setObjectName(QLatin1String(name));
         pushButton->setFont(buttonFont);
-        pushButton->setGeometry(geometry);
         return pushButton;
     };
 
-    helpButton = button("helpButton", QStringLiteral("Help"), twipsRect(120, 120, 7800, 405), this);
+    helpButton = button("helpButton", QStringLiteral("Help"), this);
 
     printList = new PrintListView(*m_entries, this);
     printList->setObjectName(QStringLiteral("printList"));
@@ -139,54 +150,46 @@ void MainWindow::createControls()
     printList->setAccessibleDescription(QStringLiteral(
         "The files and web addresses to print, in order. Delete or double-click removes the "
         "selected one; entries that did not print in the last run are marked."));
-    printList->setGeometry(twipsRect(120, 630, 6840, 2535));
+    printList->setTextElideMode(Qt::ElideMiddle);
     printList->setToolTip(QStringLiteral("Drag and drop files here. Double-click item to remove "
                                          "it. Move | line to right and out of window to reveal "
                                          "full names."));
 
-    moveUpButton = pictureButton("moveUpButton", ":/icons/arrow-up.png", QStringLiteral("Move Up"),
-                                 twipsRect(7080, 630, 840, 1200));
-    moveDownButton = pictureButton("moveDownButton", ":/icons/arrow-down.png",
-                                   QStringLiteral("Move Down"), twipsRect(7080, 1950, 840, 1200));
-    addFilesButton = button("addFilesButton", QStringLiteral("Add Local HTML File(s)"),
-                            twipsRect(120, 3250, 3840, 405), this);
-    addFolderButton = button("addFolderButton", QStringLiteral("Add All HTML Files In Folder"),
-                             twipsRect(4080, 3250, 3840, 405), this);
-    addUrlButton = button("addUrlButton", QStringLiteral("Add Remote URL"),
-                          twipsRect(120, 3760, 3840, 405), this);
-    loadListButton = button("loadListButton", QStringLiteral("Load List From Text File"),
-                            twipsRect(4080, 3760, 3840, 405), this);
-    clearButton =
-        button("clearButton", QStringLiteral("Clear List"), twipsRect(120, 4270, 3840, 405), this);
-    samplesButton = button("samplesButton", QStringLiteral("Load Sample/Example Files"),
-                           twipsRect(4080, 4270, 3840, 405), this);
+    moveUpButton = pictureButton("moveUpButton", ":/icons/arrow-up.png", QStringLiteral("Move Up"));
+    moveDownButton =
+        pictureButton("moveDownButton", ":/icons/arrow-down.png", QStringLiteral("Move Down"));
+    addFilesButton = button("addFilesButton", QStringLiteral("Add Local HTML File(s)"), this);
+    addFolderButton =
+        button("addFolderButton", QStringLiteral("Add All HTML Files In Folder"), this);
+    addUrlButton = button("addUrlButton", QStringLiteral("Add Remote URL"), this);
+    loadListButton = button("loadListButton", QStringLiteral("Load List From Text File"), this);
+    clearButton = button("clearButton", QStringLiteral("Clear List"), this);
+    samplesButton = button("samplesButton", QStringLiteral("Load Sample/Example Files"), this);
 
     printerFrame = new QGroupBox(QStringLiteral("Select Printer"), this);
     printerFrame->setObjectName(QStringLiteral("printerFrame"));
-    printerFrame->setGeometry(twipsRect(120, 4755, 7800, 800));
     printerBox = new QComboBox(printerFrame);
     printerBox->setObjectName(QStringLiteral("printerBox"));
-    printerBox->setGeometry(twipsRect(240, 300, 7320, 345));
 
     pauseFrame = new QGroupBox(QStringLiteral("Pause X Seconds Between Prints"), this);
     pauseFrame->setObjectName(QStringLiteral("pauseFrame"));
-    pauseFrame->setGeometry(twipsRect(120, 5610, 7800, 795));
     pauseField = new QLineEdit(pauseFrame);
     pauseField->setObjectName(QStringLiteral("pauseField"));
-    pauseField->setGeometry(twipsRect(225, 300, 4380, 345));
-    pauseHelpButton = button("pauseHelpButton", QStringLiteral("What's this feature?"),
-                             twipsRect(4680, 300, 2880, 345), pauseFrame);
+    skipFailedBox = new QCheckBox(QStringLiteral("Skip entries that fail to load"), pauseFrame);
+    skipFailedBox->setObjectName(QStringLiteral("skipFailedBox"));
+    skipFailedBox->setToolTip(QStringLiteral(
+        "Checked, an entry whose document cannot be loaded is left out; unchecked, the page "
+        "the browser shows for it is printed."));
+    pauseHelpButton = button("pauseHelpButton", QStringLiteral("What's this feature?"), pauseFrame);
 
-    startButton = button("startButton", QStringLiteral("Start Printing"),
-                         twipsRect(120, 6540, 7800, 405), this);
+    startButton = button("startButton", QStringLiteral("Start Printing"), this);
 
-    progressBar = new QProgressBar(this);
+    progressBar = new ProgressLine(this);
     progressBar->setObjectName(QStringLiteral("progressBar"));
-    progressBar->setGeometry(twipsRect(120, 7060, 7800, 405));
     progressBar->setRange(0, 100);
     progressBar->setValue(0);
     progressBar->setTextVisible(true);
-    progressBar->setFormat(QStringLiteral("Progress Bar"));
+    progressBar->setLine(QStringLiteral("Progress Bar"));
     progressBar->setAlignment(Qt::AlignCenter);
     progressBar->setAccessibleName(QStringLiteral("Print progress"));
     progressBar->setAccessibleDescription(
@@ -205,6 +208,63 @@ void MainWindow::createControls()
     connect(pauseHelpButton, &QPushButton::clicked, this, &MainWindow::explainPause);
     connect(printerBox, &QComboBox::currentIndexChanged, this, &MainWindow::rememberPrinter);
     connect(pauseField, &QLineEdit::textChanged, this, &MainWindow::rememberPause);
+    connect(skipFailedBox, &QCheckBox::toggled, this, &MainWindow::rememberSkipFailed);
+    // Esc stops a run as the Stop button does.
+    auto *stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(stopKey, &QShortcut::activated, this, [this] {
+        if (isPrinting())
+            stopPrinting();
+    });
+    layOutControls();
+}
+
+QSize MainWindow::classicSize()
+{
+    return QSize(twipsToPixels(8040), twipsToPixels(7605));
+}
+
+void MainWindow::layOutControls()
+{
+    // What the window has beyond its classic size goes to the list: the
+    // controls below it move down, and all of them widen.
+    const int wider = width() - classicSize().width();
+    const int taller = height() - classicSize().height();
+    const int leftWider = wider / 2;
+    const auto place = [](QWidget *widget, QRect classic, int right, int down, int widen,
+                          int heighten) {
+        widget->setGeometry(classic.translated(right, down).adjusted(0, 0, widen, heighten));
+    };
+    place(helpButton, twipsRect(120, 120, 7800, 405), 0, 0, wider, 0);
+    place(printList, twipsRect(120, 630, 6840, 2535), 0, 0, wider, taller);
+    place(moveUpButton, twipsRect(7080, 630, 840, 1200), wider, 0, 0, taller / 2);
+    place(moveDownButton, twipsRect(7080, 1950, 840, 1200), wider, taller / 2, 0,
+          taller - taller / 2);
+    place(addFilesButton, twipsRect(120, 3250, 3840, 405), 0, taller, leftWider, 0);
+    place(addFolderButton, twipsRect(4080, 3250, 3840, 405), leftWider, taller, wider - leftWider,
+          0);
+    place(addUrlButton, twipsRect(120, 3760, 3840, 405), 0, taller, leftWider, 0);
+    place(loadListButton, twipsRect(4080, 3760, 3840, 405), leftWider, taller, wider - leftWider,
+          0);
+    place(clearButton, twipsRect(120, 4270, 3840, 405), 0, taller, leftWider, 0);
+    place(samplesButton, twipsRect(4080, 4270, 3840, 405), leftWider, taller, wider - leftWider, 0);
+    place(printerFrame, twipsRect(120, 4755, 7800, 800), 0, taller, wider, 0);
+    place(printerBox, twipsRect(240, 300, 7320, 345), 0, 0, wider, 0);
+    place(pauseFrame, twipsRect(120, 5610, 7800, 795), 0, taller, wider, 0);
+    place(pauseField, twipsRect(225, 300, 1245, 345), 0, 0, 0, 0);
+    place(skipFailedBox, twipsRect(1560, 300, 3045, 345), 0, 0, wider, 0);
+    place(pauseHelpButton, twipsRect(4680, 300, 2880, 345), wider, 0, 0, 0);
+    place(startButton, twipsRect(120, 6540, 7800, 405), 0, taller, wider, 0);
+    place(progressBar, twipsRect(120, 7060, 7800, 405), 0, taller, wider, 0);
+    // The entries' column is at least as wide as the list shows.
+    if (printList->model() && printList->model()->columnCount() > 0)
+        printList->setColumnWidth(
+            0, std::max(twipsToPixels(6500), printList->viewport()->width() - 2));
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOutControls();
 }
 
 void MainWindow::connectListEvents()
@@ -239,7 +299,7 @@ void MainWindow::setTabOrder()
     const QList<QWidget *> order = {printList,    addFilesButton, loadListButton, addFolderButton,
                                     startButton,  helpButton,     printerBox,     addUrlButton,
                                     moveUpButton, moveDownButton, clearButton,    samplesButton,
-                                    pauseField,   pauseHelpButton};
+                                    pauseField,   skipFailedBox,  pauseHelpButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
@@ -300,6 +360,23 @@ void MainWindow::load()
     QTimer::singleShot(0, this, &MainWindow::fillPrinterBox);
     guard.step(132,
                [&] { pauseField->setText(m_services.settings.read(SettingKeys::PauseSeconds)); });
+    guard.step(132, [&] {
+        skipFailedBox->setChecked(m_services.settings.read(SettingKeys::UnloadedEntries)
+                                      .compare(QLatin1String("skip"), Qt::CaseInsensitive) == 0);
+    });
+    guard.step(132, [&] { restoreSize(); });
+}
+
+void MainWindow::restoreSize()
+{
+    static const QRegularExpression sizeText(QStringLiteral("^(\\d+)x(\\d+)$"));
+    const QRegularExpressionMatch match =
+        sizeText.match(m_services.settings.read(SettingKeys::WindowSize));
+    if (match.hasMatch())
+        resize(
+            QSize(match.captured(1).toInt(), match.captured(2).toInt()).expandedTo(minimumSize()));
+    // A hidden window is told of its new size only when it shows.
+    layOutControls();
 }
 
 void MainWindow::fillPrinterBox()
@@ -500,9 +577,18 @@ bool MainWindow::isPrinting() const
 
 void MainWindow::startPrinting()
 {
-    if (!isPrinting())
-        applyReaderSettings();
+    // During a run the button is Stop.
+    if (isPrinting()) {
+        stopPrinting();
+        return;
+    }
+    applyReaderSettings();
     m_printRun->start();
+}
+
+void MainWindow::stopPrinting()
+{
+    m_printRun->stop();
 }
 
 void MainWindow::applyReaderSettings()
@@ -559,6 +645,12 @@ void MainWindow::rememberPause()
     storeSetting(SettingKeys::PauseSeconds, pauseField->text());
 }
 
+void MainWindow::rememberSkipFailed()
+{
+    storeSetting(SettingKeys::UnloadedEntries,
+                 skipFailedBox->isChecked() ? QStringLiteral("skip") : QStringLiteral("print"));
+}
+
 void MainWindow::addDroppedFiles(const QStringList &paths)
 {
     auto *adder =
@@ -581,10 +673,20 @@ void MainWindow::storeSetting(const SettingKey &key, const QString &value)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // Once documents print; while the printer is still being asked, it just closes.
+    if (!m_closing && m_runGoing &&
+        m_services.dialogs.messageBox(QStringLiteral("A print run is going. Stop it and close "
+                                                     "the window?"),
+                                      QString(), Dialogs::Buttons::YesNo,
+                                      Dialogs::Icon::Question) != Dialogs::Answer::Yes) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (m_closing)
         return;
     m_closing = true;
+    storeSetting(SettingKeys::WindowSize, QStringLiteral("%1x%2").arg(width()).arg(height()));
     beforeClosing();
     endProgram();
 }

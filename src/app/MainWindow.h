@@ -21,10 +21,11 @@ class PrintListModel;
 class PrintListView;
 class PrintRun;
 class SampleFiles;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
-class QProgressBar;
+class ProgressLine;
 class QPushButton;
 class SettingsStore;
 
@@ -89,6 +90,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -104,7 +106,10 @@ private:
     void moveEntryUp();
     void moveEntryDown();
     void addFolder();
+    // Start Printing, or Stop during a run.
     void startPrinting();
+    // Ends the run after the document at work.
+    void stopPrinting();
     void clearList();
     void addSampleFiles();
     void explainPause();
@@ -117,6 +122,13 @@ private:
     void addDroppedFiles(const QStringList &paths);
     void rememberPrinter();
     void rememberPause();
+    void rememberSkipFailed();
+    // Puts the window at the size it had when it was last closed.
+    void restoreSize();
+    // The size the window opens at the first time.
+    static QSize classicSize();
+    // Places the controls for the window's size.
+    void layOutControls();
     // A list load or folder walk started (true) or ended (false).
     void listLoading(bool going);
     // The pointer shows whether the window is busy.
@@ -154,9 +166,13 @@ private:
     QGroupBox *pauseFrame;
     QComboBox *printerBox;
     QLineEdit *pauseField;
-    QProgressBar *progressBar;
+    QCheckBox *skipFailedBox;
+    ProgressLine *progressBar;
 
     MainWindowServices m_services;
+    // How much shorter than its classic size the window may get, in twips:
+    // the list keeps a few rows.
+    static constexpr int MinimumListShrink = 1200;
     int m_pointerCode = DefaultPointer;
     // A print run is going; list loads and folder walks going.
     bool m_runGoing = false;

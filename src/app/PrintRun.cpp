@@ -6,7 +6,11 @@
 #include "core/ErrorReport.h"
 #include "core/GuardedRoutine.h"
 #include "core/PointerCode.h"
+#include "core/ShownText.h"
 #include "platform/Printers.h"
+
+#include <QFileInfo>
+#include <QUrl>
 
 PrintRun::PrintRun(Dialogs &dialogs, Printers &printers, RenderEngine &engine, Window window,
                    QObject *parent)
@@ -86,7 +90,16 @@ void PrintRun::startRun(const QString &printer, PrintSession::PrinterCheck check
     run.skipUnloaded = m_skipUnloaded;
     run.pause = [this] { return PauseLength::fromText(m_window.pauseText()); };
     m_marks.clear();
+    m_stopped = false;
     m_session.start(std::move(run));
+}
+
+void PrintRun::stop()
+{
+    if (!m_session.isRunning())
+        return;
+    m_stopped = true;
+    m_session.stop();
 }
 
 void PrintRun::cancel()
@@ -103,7 +116,11 @@ void PrintRun::showEntryStarted(int position)
         const double share = double(position) / double(m_window.entryCount()) * 100.0;
         m_window.setProgressValue(qRound(share));
     });
-    guard.step(116, [&] { m_window.setProgressText(QStringLiteral("Progress Bar")); });
+    guard.step(116, [&] {
+        const int total = m_window.entryCount();
+        m_window.setProgressText(progressText(position, total, m_window.entryText(position)));
+        m_window.showCount(QStringLiteral("%1 of %2").arg(position).arg(total));
+    });
     guard.step(120, [&] { m_window.setRunGoing(true); });
 }
 
@@ -140,15 +157,36 @@ void PrintRun::close()
     guard.step(132, [&] { m_window.setRunGoing(false); });
     guard.step(134, [&] { m_window.setProgressValue(0); });
     guard.step(136, [&] { m_window.setProgressText(QStringLiteral("Progress Bar")); });
+    guard.step(136, [&] { m_window.showCount(QString()); });
     guard.step(136, [&] {
         for (const Mark &mark : std::as_const(m_marks))
             m_window.markProblem(mark.position, mark.text, mark.reason);
     });
     const int attempted = m_session.attempted();
+    const int printed = attempted - int(m_marks.size());
+    const int total = m_window.entryCount();
+    const bool stoppedEarly = std::exchange(m_stopped, false) && attempted < total;
     guard.step(138, [&] {
-        m_dialogs.messageBox(doneText(attempted - int(m_marks.size()), attempted), QString(),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::None);
+        m_dialogs.messageBox(stoppedEarly ? stoppedText(printed, total)
+                                          : doneText(printed, attempted),
+                             QString(), Dialogs::Buttons::Ok, Dialogs::Icon::None);
     });
+}
+
+QString PrintRun::stoppedText(int printed, int total)
+{
+    return QStringLiteral("Stopped.\r\r%1 of %2 documents printed.").arg(printed).arg(total);
+}
+
+QString PrintRun::progressText(int position, int total, const QString &entryText)
+{
+    // A file by its name, an address as it is written (without a password).
+    const QUrl url(entryText);
+    const bool address = !url.scheme().isEmpty() && url.scheme().size() > 1 && !url.isLocalFile();
+    const QString name =
+        address ? ShownText::withoutPassword(entryText.trimmed())
+                : QFileInfo(url.isLocalFile() ? url.toLocalFile() : entryText).fileName();
+    return QStringLiteral("%1 of %2 — %3").arg(position).arg(total).arg(name);
 }
 
 QString PrintRun::printerGoneText(const QString &printer)

@@ -15,7 +15,7 @@ class Printers;
 // that failed, the closing message and, in the list, a mark on each entry
 // that did not print as itself. A printer that is gone at the
 // start, or goes during the run, gets nothing and nothing goes elsewhere. A
-// second press while a run is going is ignored.
+// run may be stopped: it ends after the document at work.
 class PrintRun : public QObject
 {
     Q_OBJECT
@@ -31,6 +31,8 @@ public:
         // The progress bar's value (0 to 100) and its text.
         std::function<void(int percent)> setProgressValue;
         std::function<void(const QString &text)> setProgressText;
+        // Where the run is ("3 of 26"), for the window's title; empty after it.
+        std::function<void(const QString &count)> showCount;
         // A run is going, from the printer check's answer to the closing message.
         std::function<void(bool going)> setRunGoing;
         // Marks the entry at a position, if it still holds that text, with
@@ -42,6 +44,8 @@ public:
              QObject *parent = nullptr);
 
     void start();
+    // Ends the run after the document at work; entries not reached stay unmarked.
+    void stop();
     // Ends a run at once, as the window closes.
     void cancel();
     // A run is going, or the printer is being checked for one.
@@ -55,6 +59,10 @@ public:
     // The closing message: the plain one when every entry printed as
     // itself, otherwise how many did.
     static QString doneText(int printed, int attempted);
+    // The closing message of a run stopped before its end.
+    static QString stoppedText(int printed, int total);
+    // The progress bar's text while an entry prints: "3 of 26 — report.html".
+    static QString progressText(int position, int total, const QString &entryText);
     // Why an entry did not print as itself, for a person; empty when it did.
     static QString problemOf(const PrintSession::EntryResult &result);
     static QString printerGoneText(const QString &printer);
@@ -70,6 +78,7 @@ private:
     Window m_window;
     PrintSession m_session;
     bool m_checking = false;
+    bool m_stopped = false;
     bool m_skipUnloaded = false;
     // What did not print as itself in this run, marked in the list at its end.
     struct Mark

@@ -36,6 +36,9 @@ inline constexpr SettingKey UnloadedEntries{"OnError", "print"};
 // --page-header and --page-footer templates; "" for none.
 inline constexpr SettingKey PageHeader{"PageHeader", ""};
 inline constexpr SettingKey PageFooter{"PageFooter", ""};
+// The window's size when it was last closed, "WIDTHxHEIGHT" in pixels; ""
+// for its classic size.
+inline constexpr SettingKey WindowSize{"WindowSize", ""};
 // The Chromium-family program that renders the pages, as quillmoor-print
 // --browser; "" for chromium-headless-shell.
 inline constexpr SettingKey BrowserProgram{"Browser", ""};

@@ -22,9 +22,13 @@ QVariant PrintListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole)
         return ShownText::withoutPassword(m_texts.at(index.row()));
     const QString problem = m_problems.value(index.row());
+    // A long entry shows whole in its tooltip, with why it did not print.
+    if (role == Qt::ToolTipRole)
+        return ShownText::withoutPassword(m_texts.at(index.row())) +
+               (problem.isEmpty() ? QString() : QStringLiteral("\n") + problem);
     if (problem.isEmpty())
         return QVariant();
-    if (role == ProblemRole || role == Qt::ToolTipRole)
+    if (role == ProblemRole)
         return problem;
     if (role == Qt::AccessibleDescriptionRole)
         return QStringLiteral("Not printed: ") + problem;

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,9 @@ private slots:
     void startEntriesAreAppendedAsTyped();
     void laterStartHandsItsEntriesToTheWindow();
     void windowAnswersWhileALongListLoads();
+    void resizingGivesTheListTheRoom();
+    void skipBoxIsTheOnErrorSetting();
+    void withoutADisplaySaysSoInOneLine();
 };
 
 void TestMainWindow::controls_data()
@@ -99,7 +103,10 @@ void TestMainWindow::controls_data()
                                  << "MainWindow" << QRect(8, 374, 520, 53);
     QTest::newRow("pause field") << "pauseField"
                                  << "0"
-                                 << "pauseFrame" << QRect(15, 20, 292, 23);
+                                 << "pauseFrame" << QRect(15, 20, 83, 23);
+    QTest::newRow("skip box") << "skipFailedBox"
+                              << "Skip entries that fail to load"
+                              << "pauseFrame" << QRect(104, 20, 203, 23);
     QTest::newRow("pause help") << "pauseHelpButton"
                                 << "What's this feature?"
                                 << "pauseFrame" << QRect(312, 20, 192, 23);
@@ -117,6 +124,8 @@ static QString captionOf(QWidget *widget)
         return button->text();
     if (auto *frame = qobject_cast<QGroupBox *>(widget))
         return frame->title();
+    if (auto *box = qobject_cast<QCheckBox *>(widget))
+        return box->text();
     if (auto *field = qobject_cast<QLineEdit *>(widget))
         return field->text();
     if (auto *bar = qobject_cast<QProgressBar *>(widget))
@@ -171,9 +180,11 @@ void TestMainWindow::windowLook()
     MainWindow &form = test.form();
     form.load();
     QCOMPARE(form.size(), QSize(536, 507));
-    QCOMPARE(form.minimumSize(), form.maximumSize());
+    // It grows, and shrinks no further than a list of a few rows.
+    QCOMPARE(form.minimumSize(), QSize(536, 427));
+    QVERIFY(form.maximumSize().width() > 2000);
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     QCOMPARE(form.windowTitle(), QStringLiteral("Quillmoor"));
     QCOMPARE(form.applicationTitle(), QStringLiteral("Quillmoor"));
     const QList<QSize> sizes = form.windowIcon().availableSizes();
@@ -484,6 +495,71 @@ void TestMainWindow::laterStartHandsItsEntriesToTheWindow()
         qunsetenv("XDG_RUNTIME_DIR");
     else
         qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+}
+
+void TestMainWindow::resizingGivesTheListTheRoom()
+{
+    QTemporaryDir dir;
+    const QString settingsPath = dir.filePath("settings.ini");
+    {
+        FormFixture test(QString(), settingsPath);
+        MainWindow &form = test.form();
+        form.load();
+        form.show();
+        form.resize(800, 700);
+        QTRY_COMPARE(form.size(), QSize(800, 700));
+        // 264 pixels wider and 193 taller than the classic 536 by 507.
+        QCOMPARE(control<PrintListView>(form, "printList")->geometry(), QRect(8, 42, 720, 362));
+        QCOMPARE(control<QPushButton>(form, "moveUpButton")->geometry().x(), 736);
+        // The two arrows share the list's height as they do at the classic size.
+        QCOMPARE(control<QPushButton>(form, "moveDownButton")->geometry().bottom(), 209 + 193);
+        QCOMPARE(control<QPushButton>(form, "addFolderButton")->geometry(),
+                 QRect(404, 410, 388, 27));
+        QCOMPARE(control<QPushButton>(form, "startButton")->geometry(), QRect(8, 629, 784, 27));
+        QCOMPARE(control<QProgressBar>(form, "progressBar")->geometry().bottom(), 690);
+        QCOMPARE(control<QPushButton>(form, "pauseHelpButton")->geometry().right(), 767);
+        form.close();
+    }
+    // The next start opens at the size the window had.
+    FormFixture again(QString(), settingsPath);
+    again.form().load();
+    QCOMPARE(again.form().size(), QSize(800, 700));
+    QCOMPARE(control<PrintListView>(again.form(), "printList")->geometry().height(), 362);
+}
+
+void TestMainWindow::skipBoxIsTheOnErrorSetting()
+{
+    QTemporaryDir dir;
+    const QString settingsPath = dir.filePath("settings.ini");
+    {
+        FormFixture test(QString(), settingsPath);
+        test.form().load();
+        auto *box = control<QCheckBox>(test.form(), "skipFailedBox");
+        // Unchecked by default: the window prints what the browser shows.
+        QVERIFY(!box->isChecked());
+        box->click();
+        QCOMPARE(test.settings().read(SettingKeys::UnloadedEntries), QStringLiteral("skip"));
+    }
+    FormFixture again(QString(), settingsPath);
+    again.form().load();
+    QVERIFY(control<QCheckBox>(again.form(), "skipFailedBox")->isChecked());
+}
+
+void TestMainWindow::withoutADisplaySaysSoInOneLine()
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUILLMOOR_PROGRAM), {"page.html"});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(errors.count(QLatin1Char('\n')), 1);
+    QVERIFY2(errors.contains("graphical session") && errors.contains("quillmoor-print"),
+             qPrintable(errors));
 }
 
 QUILLMOOR_ENGINE_TEST_MAIN(TestMainWindow)

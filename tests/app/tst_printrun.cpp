@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/PrintListView.h"
+#include "app/PrintRun.h"
+#include "app/ProgressLine.h"
 #include "core/SettingKeys.h"
 #include "platform/CupsPrinters.h"
 #include "printlist/PrintListModel.h"
@@ -39,10 +41,14 @@ private slots:
     void pauseAfterEachDocument();
     void pauseFieldIsReadAfreshAtEachStep();
     void entriesAppendedDuringARunAreNotPrinted();
-    void secondPressDuringARunIsIgnored();
+    void stopEndsTheRunAfterTheDocumentAtWork_data();
+    void stopEndsTheRunAfterTheDocumentAtWork();
+    void progressNamesTheEntry_data();
+    void progressNamesTheEntry();
     void shortenedListEndsTheRun();
     void closingDuringAPauseEndsTheProgram();
-    void closingDuringARunEndsItAtOnce();
+    void closingDuringARunAsksFirst_data();
+    void closingDuringARunAsksFirst();
     void doneSaysHowManyJobsWereSent_data();
     void doneSaysHowManyJobsWereSent();
     void withoutPrintingSayItOnce_data();
@@ -98,18 +104,23 @@ void TestPrintRun::runPrintsEveryEntryInOrder()
     QStringList seen;
     test.printers.onJob = [&](const QString &title) {
         MainWindow &form = test.form();
-        seen << QStringLiteral("%1 bar=%2 text=%3 pointer=%4")
+        seen << QStringLiteral("%1 bar=%2 text=%3 title=%4 pointer=%5")
                     .arg(QFileInfo(title).baseName())
                     .arg(control<QProgressBar>(form, "progressBar")->value())
                     .arg(control<QProgressBar>(form, "progressBar")->text())
+                    .arg(form.windowTitle())
                     .arg(form.pointerCode());
     };
     test.startPrinting();
 
-    QCOMPARE(seen, QStringList({"one bar=25 text=Progress Bar pointer=11",
-                                "two bar=50 text=Progress Bar pointer=11",
-                                "three bar=75 text=Progress Bar pointer=11",
-                                "four bar=100 text=Progress Bar pointer=11"}));
+    QCOMPARE(seen,
+             QStringList({"one bar=25 text=1 of 4 — one.htm title=1 of 4 — Quillmoor pointer=11",
+                          "two bar=50 text=2 of 4 — two.htm title=2 of 4 — Quillmoor pointer=11",
+                          "three bar=75 text=3 of 4 — three.htm title=3 of 4 — Quillmoor "
+                          "pointer=11",
+                          "four bar=100 text=4 of 4 — four.htm title=4 of 4 — Quillmoor "
+                          "pointer=11"}));
+    QCOMPARE(test.form().windowTitle(), QStringLiteral("Quillmoor"));
     QCOMPARE(test.printers.events,
              QStringList({"default:beta", "destination:beta", "run:begin", "job:" + page("one"),
                           "sleep:0", "job:" + page("two"), "sleep:0", "job:" + page("three"),
@@ -300,19 +311,71 @@ void TestPrintRun::entriesAppendedDuringARunAreNotPrinted()
     QCOMPARE(control<PrintListView>(test.form(), "printList")->entries().entryCount(), 3);
 }
 
-void TestPrintRun::secondPressDuringARunIsIgnored()
+void TestPrintRun::stopEndsTheRunAfterTheDocumentAtWork_data()
 {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("the Stop button") << false;
+    QTest::newRow("Esc") << true;
+}
+
+void TestPrintRun::stopEndsTheRunAfterTheDocumentAtWork()
+{
+    QFETCH(bool, byKey);
     FormFixture test;
     givePrinters(test);
     test.load();
-    fill(test, {"one", "two"});
-    test.printers.onJob = [&](const QString &) {
-        QTest::mouseClick(control<QPushButton>(test.form(), "startButton"), Qt::LeftButton);
+    test.form().show();
+    fill(test, {"one", "two", "three", "four"});
+    auto *start = control<QPushButton>(test.form(), "startButton");
+    QString captionDuringRun;
+    test.printers.onJob = [&](const QString &title) {
+        if (title != page("two"))
+            return;
+        captionDuringRun = start->text();
+        if (byKey)
+            QTest::keyClick(&test.form(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(start, Qt::LeftButton);
     };
     test.startPrinting();
+    QCOMPARE(captionDuringRun, QStringLiteral("Stop"));
+    QCOMPARE(start->text(), QStringLiteral("Start Printing"));
     QCOMPARE(test.printers.jobs.size(), 2);
     QCOMPARE(test.printers.defaultSwitches.size(), 1);
     QCOMPARE(test.dialogs.messages().size(), 1);
+    QCOMPARE(test.dialogs.messages().first().text,
+             QStringLiteral("Stopped.\r\r2 of 4 documents printed."));
+    // The entries not reached are not marked as failed.
+    const PrintListModel &entries = control<PrintListView>(test.form(), "printList")->entries();
+    for (int row = 0; row < 4; ++row)
+        QVERIFY(entries.data(entries.index(row, 0), PrintListModel::ProblemRole).isNull());
+}
+
+void TestPrintRun::progressNamesTheEntry_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a file by its name") << "/srv/docs/annual report.html"
+                                        << "2 of 3 — annual report.html";
+    QTest::newRow("a file address") << "file:///srv/docs/a.htm"
+                                    << "2 of 3 — a.htm";
+    QTest::newRow("a web address without its password")
+        << "https://reader:secret@x.example/page?id=3"
+        << "2 of 3 — https://reader@x.example/page?id=3";
+    QTest::newRow("percent signs") << "/srv/100%v done %p.htm"
+                                   << "2 of 3 — 100%v done %p.htm";
+}
+
+void TestPrintRun::progressNamesTheEntry()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, shown);
+    QCOMPARE(PrintRun::progressText(2, 3, entry), shown);
+    // Shown as it is, not read as the bar's own fields.
+    ProgressLine bar;
+    bar.setValue(50);
+    bar.setLine(PrintRun::progressText(2, 3, entry));
+    QCOMPARE(bar.text(), shown);
 }
 
 void TestPrintRun::shortenedListEndsTheRun()
@@ -352,8 +415,16 @@ void TestPrintRun::closingDuringAPauseEndsTheProgram()
 
 // An entry that never answers: closing ends the run and its renderer at
 // once, with no message, and hands the end to the program.
-void TestPrintRun::closingDuringARunEndsItAtOnce()
+void TestPrintRun::closingDuringARunAsksFirst_data()
 {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("Yes stops the run and closes") << true;
+    QTest::newRow("No keeps the run going") << false;
+}
+
+void TestPrintRun::closingDuringARunAsksFirst()
+{
+    QFETCH(bool, stop);
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     QList<QTcpSocket *> held;
@@ -370,11 +441,20 @@ void TestPrintRun::closingDuringARunEndsItAtOnce()
     QVERIFY(test.form().isPrinting());
     QTRY_VERIFY(!held.isEmpty());
     QTRY_VERIFY(ProcessTree::rendererCount() > 0);
+    test.dialogs.queueAnswer(stop ? Dialogs::Answer::Yes : Dialogs::Answer::No);
     test.form().close();
-    QCOMPARE(test.endProgramCalls, 1);
-    QVERIFY(!test.form().isPrinting());
+    QCOMPARE(test.dialogs.shown().size(), 1);
+    QCOMPARE(test.dialogs.shown().first().buttons, Dialogs::Buttons::YesNo);
+    QCOMPARE(test.endProgramCalls, stop ? 1 : 0);
+    QCOMPARE(test.form().isPrinting(), !stop);
     QVERIFY(test.printers.jobs.isEmpty());
-    QVERIFY(test.dialogs.messages().isEmpty());
+    if (!stop) {
+        QVERIFY(test.form().isVisible());
+        // Asked again, Yes ends it.
+        test.dialogs.queueAnswer(Dialogs::Answer::Yes);
+        test.form().close();
+        QCOMPARE(test.endProgramCalls, 1);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(ProcessTree::rendererCount(), 0, 10000);
 }
 
@@ -433,7 +513,9 @@ void TestPrintRun::failedEntriesAreMarkedUntilTheListChanges()
     QVERIFY(list.problemOf(1).isEmpty());
     QVERIFY2(list.problemOf(2).contains("http-404"), qPrintable(list.problemOf(2)));
     const QModelIndex marked = list.index(1, 0);
-    QCOMPARE(marked.data(Qt::ToolTipRole).toString(), list.problemOf(2));
+    // The tooltip shows the entry whole, then why it did not print.
+    QCOMPARE(marked.data(Qt::ToolTipRole).toString(),
+             marked.data(Qt::DisplayRole).toString() + "\n" + list.problemOf(2));
     QVERIFY(marked.data(Qt::AccessibleDescriptionRole).toString().contains("http-404"));
     list.appendEntry(server.url("/good.html"));
     QVERIFY(list.problemOf(2).isEmpty());
