@@ -99,6 +99,7 @@ private slots:
     void pdfIsTaggedAndTitled_data();
     void pdfIsTaggedAndTitled();
     void pageMarginsOfTheDocumentWin();
+    void browserRunsAtTheProgramsPriority();
 
 private:
     QString writePage(const QString &name, const QString &body);
@@ -1047,6 +1048,27 @@ void TestDocumentPrinter::pageMarginsOfTheDocumentWin()
     const QRectF text = pdfTextBounds(rendered.pdf);
     QVERIFY2(text.left() > 150 && text.top() > 150,
              qPrintable(QStringLiteral("text at %1, %2").arg(text.left()).arg(text.top())));
+}
+
+void TestDocumentPrinter::browserRunsAtTheProgramsPriority()
+{
+    const QString path = writePage("priority.htm", "<p>PRIORITYDOC</p>");
+    RecordingPrinters printers;
+    DocumentPrinter printer(printers);
+    QVERIFY(renderNow(printer, path).outcome.loaded);
+    // The page is kept for the next entry: its renderer runs now. None of
+    // the browser's processes is put below the program (as a background
+    // tab's renderer would be); the browser may raise some.
+    QVERIFY(ProcessTree::rendererCount() > 0);
+    const int own = ProcessTree::niceOf(0);
+    for (int pid : ProcessTree::descendants()) {
+        const int nice = ProcessTree::niceOf(pid);
+        QVERIFY2(nice <= own,
+                 qPrintable(QStringLiteral("process %1 runs at nice %2, the program at %3")
+                                .arg(pid)
+                                .arg(nice)
+                                .arg(own)));
+    }
 }
 
 QUILLMOOR_ENGINE_TEST_MAIN(TestDocumentPrinter)

@@ -66,6 +66,15 @@ int ProcessTree::rendererCount()
     return count;
 }
 
+int ProcessTree::niceOf(int pid)
+{
+    // The fields after the command's closing parenthesis; nice is the 19th of stat.
+    const QByteArray stat =
+        readProc(QStringLiteral("/proc/%1/stat").arg(pid == 0 ? int(getpid()) : pid));
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 16 ? fields.at(16).toInt() : -100;
+}
+
 long ProcessTree::residentKb()
 {
     long total = residentKbOf(int(getpid()));
