@@ -24,13 +24,6 @@ bool ReportRows::printed(const QJsonObject &row)
     return outcome == QLatin1String("printed") || outcome == QLatin1String("written");
 }
 
-int ReportRows::pageCount(const QByteArray &pdf)
-{
-    // The page tree's pages: a tagged PDF cut to some pages still holds the
-    // others' objects, which its structure names.
-    return PdfPages::count(pdf);
-}
-
 QJsonObject ReportRows::resultRow(const PrintSession::EntryResult &result,
                                   const QString &pdfPath) const
 {
@@ -50,9 +43,10 @@ QJsonObject ReportRows::resultRow(const PrintSession::EntryResult &result,
         verdict = QStringLiteral("failed");
         reason = QStringLiteral("render-failed");
     } else {
-        report.insert(QLatin1String("pages"), pageCount(result.pdf));
+        const PdfPages::Summary pages = PdfPages::summary(result.pdf);
+        report.insert(QLatin1String("pages"), pages.count);
         // What the pages are: a page's own @page size wins over the job's.
-        const QSizeF size = PdfPages::firstPageSize(result.pdf);
+        const QSizeF size = pages.firstPageSize;
         const QPageSize::PageSizeId paper =
             QPageSize::id(size, QPageSize::Point, QPageSize::FuzzyOrientationMatch);
         report.insert(

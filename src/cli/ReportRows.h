@@ -24,9 +24,6 @@ public:
     // Whether a row's entry was printed (or written) as itself.
     static bool printed(const QJsonObject &row);
 
-    // The number of pages of a PDF the engine made.
-    static int pageCount(const QByteArray &pdf);
-
 private:
     Printers &m_printers;
     bool m_printing;

@@ -39,11 +39,6 @@ QString styleSource(const QString &css)
         .arg(text);
 }
 
-QString escaped(const QString &text)
-{
-    return text.toHtmlEscaped();
-}
-
 int defaultPort(const QString &scheme)
 {
     return scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
@@ -167,7 +162,7 @@ void BrowserTab::attached(const QString &sessionId)
     setUp(QStringLiteral("Page.enable"));
     // For the HTTP status of each document.
     setUp(QStringLiteral("Network.enable"));
-    if (m_setup.scripts) {
+    if (m_setup.access.scripts) {
         setUp(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
               {{QStringLiteral("source"), QString::fromLatin1(QuietPageSource)}});
         if (!m_setup.watchScript.isEmpty())
@@ -226,7 +221,6 @@ void BrowserTab::load(const QUrl &url)
     m_answered = false;
     m_loadReported = false;
     m_loginGiven = false;
-    m_navigating = true;
     send(QStringLiteral("Page.navigate"),
          {{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}},
          [this, generation](const QJsonObject &result, const QString &error) {
@@ -295,7 +289,8 @@ void BrowserTab::onEvent(const QString &method, const QJsonObject &params, const
         return;
     if (method == QLatin1String("Page.frameNavigated")) {
         const QJsonObject frame = params.value(QStringLiteral("frame")).toObject();
-        if (frame.contains(QStringLiteral("parentId")) || !m_navigating)
+        // Only the documents of this tab's own loads count, not its first blank one.
+        if (frame.contains(QStringLiteral("parentId")) || m_generation == 0)
             return;
         m_committed = true;
         const QString unreachable = frame.value(QStringLiteral("unreachableUrl")).toString();
@@ -308,7 +303,7 @@ void BrowserTab::onEvent(const QString &method, const QJsonObject &params, const
         addStyle();
     } else if (method == QLatin1String("Page.loadEventFired")) {
         // A load event before the navigation was answered is the previous document's.
-        if (m_answered && m_navigating)
+        if (m_answered)
             finishLoad(m_failure.isEmpty());
     } else if (method == QLatin1String("Network.responseReceived")) {
         const QJsonObject response = params.value(QStringLiteral("response")).toObject();
@@ -387,9 +382,9 @@ void BrowserTab::onGone()
 
 void BrowserTab::addStyle()
 {
-    if (!m_setup.styleSheet.isEmpty())
+    if (!m_setup.access.styleSheet.isEmpty())
         send(QStringLiteral("Runtime.evaluate"),
-             {{QStringLiteral("expression"), styleSource(m_setup.styleSheet)}});
+             {{QStringLiteral("expression"), styleSource(m_setup.access.styleSheet)}});
 }
 
 void BrowserTab::evaluate(const QString &expression, std::function<void(const QVariant &)> answer)
@@ -458,7 +453,7 @@ void BrowserTab::showErrorPage()
         QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
                        "</head><body style=\"font-family: sans-serif; margin: 2em\">"
                        "<h1>This page cannot be shown</h1><p>%1</p><p>%2</p></body></html>")
-            .arg(escaped(address), escaped(code));
+            .arg(address.toHtmlEscaped(), code.toHtmlEscaped());
     send(QStringLiteral("Page.setDocumentContent"),
          {{QStringLiteral("frameId"), m_targetId}, {QStringLiteral("html"), html}});
     m_errorPage = false;

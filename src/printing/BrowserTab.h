@@ -28,14 +28,13 @@ class BrowserTab : public QObject
 public:
     struct Setup
     {
-        bool scripts = true;
+        // Cookies, headers, the login, the style sheet added to every
+        // document after its own, and whether scripts run.
+        PageAccess access;
         // Run in the document before any of its own scripts (empty: none).
         QString watchScript;
-        // CSS added to every document after its own.
-        QString styleSheet;
         // "screen" lays documents out as on screen; empty: as printed.
         QString media;
-        PageAccess access;
     };
 
     // How a document goes on paper.
@@ -117,7 +116,6 @@ private:
     bool m_committed = false;
     // The document shown is the engine's error page for m_url.
     bool m_errorPage = false;
-    bool m_navigating = false;
     bool m_answered = false;
     bool m_loadReported = false;
     bool m_loginGiven = false;

@@ -64,10 +64,12 @@ QString DevToolsPipe::defaultProgram()
 
 void DevToolsPipe::setProgram(const QString &program)
 {
-    if (program == m_program)
+    // The same program (the default one named by nothing) keeps the browser running.
+    const QString wanted = program.isEmpty() ? defaultProgram() : program;
+    if (wanted == m_program)
         return;
     stop();
-    m_program = program.isEmpty() ? defaultProgram() : program;
+    m_program = wanted;
 }
 
 bool DevToolsPipe::isRunning() const

@@ -73,12 +73,10 @@ BrowserTab &DocumentPage::page()
 {
     if (!m_page) {
         BrowserTab::Setup setup;
-        setup.scripts = m_access.scripts;
+        setup.access = m_access;
         if (m_access.scripts && (m_waits.settleLimit.count() > 0 || !m_waits.waitFor.isEmpty()))
             setup.watchScript = SettleWatch::script(m_waits.settleLimit);
-        setup.styleSheet = m_access.styleSheet;
         setup.media = m_look.media;
-        setup.access = m_access;
         m_page = std::make_unique<BrowserTab>(m_browser, setup);
         connect(m_page.get(), &BrowserTab::loadFinished, this, &DocumentPage::onLoadFinished);
         // A renderer that died (out of memory on a huge page) answers nothing

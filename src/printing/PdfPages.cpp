@@ -43,19 +43,7 @@ QByteArray written(QPDF &document)
                       qsizetype(bytes->getSize()));
 }
 
-int count(const QByteArray &pdf)
-{
-    try {
-        QPDF document;
-        document.setSuppressWarnings(true);
-        document.processMemoryFile("document", pdf.constData(), size_t(pdf.size()));
-        return int(QPDFPageDocumentHelper(document).getAllPages().size());
-    } catch (const std::exception &) {
-        return 0;
-    }
-}
-
-QSizeF firstPageSize(const QByteArray &pdf)
+Summary summary(const QByteArray &pdf)
 {
     try {
         QPDF document;
@@ -64,7 +52,7 @@ QSizeF firstPageSize(const QByteArray &pdf)
         const std::vector<QPDFPageObjectHelper> pages =
             QPDFPageDocumentHelper(document).getAllPages();
         if (pages.empty())
-            return QSizeF();
+            return Summary();
         QPDFPageObjectHelper first = pages.front();
         const QPDFObjectHandle::Rectangle box = first.getMediaBox().getArrayAsRectangle();
         QSizeF size(box.urx - box.llx, box.ury - box.lly);
@@ -72,9 +60,9 @@ QSizeF firstPageSize(const QByteArray &pdf)
         QPDFObjectHandle rotate = first.getAttribute("/Rotate", false);
         if (rotate.isInteger() && (rotate.getIntValue() / 90) % 2 != 0)
             size.transpose();
-        return size;
+        return Summary{int(pages.size()), size};
     } catch (const std::exception &) {
-        return QSizeF();
+        return Summary();
     }
 }
 

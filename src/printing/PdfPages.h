@@ -17,12 +17,16 @@ QByteArray kept(const QByteArray &pdf, const QPageRanges &ranges);
 // The document as qpdf writes it; raises what qpdf raises.
 QByteArray written(QPDF &document);
 
-// How many pages the document has (those of its page tree, not every page
-// object it holds); 0 when the PDF cannot be read.
-int count(const QByteArray &pdf);
-
-// The first page's size in points, as it will be printed; empty when the
-// PDF cannot be read.
-QSizeF firstPageSize(const QByteArray &pdf);
+// What a report tells of a document's pages, read in one pass.
+struct Summary
+{
+    // The pages of its page tree (a tagged PDF cut to some pages still
+    // holds the others' objects, which its structure names).
+    int count = 0;
+    // The first page's size in points, as it will be printed.
+    QSizeF firstPageSize;
+};
+// Empty when the PDF cannot be read.
+Summary summary(const QByteArray &pdf);
 
 } // namespace PdfPages
