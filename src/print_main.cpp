@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -30,17 +31,14 @@ int run(int &argc, char *argv[], const QStringList &arguments)
         std::fputs("quillmoor-print: running as root: the browser's sandbox is off\n", stderr);
     CupsPrinters printers;
     printers.setScheduler({parsed.options.server, parsed.options.user});
-    if (!parsed.options.watchFolder.isEmpty()) {
-        WatchPrint watch(parsed.options, printers);
-        QObject::connect(&watch, &WatchPrint::finished, &app, &QCoreApplication::exit,
-                         Qt::QueuedConnection);
-        QTimer::singleShot(0, &watch, &WatchPrint::start);
-        return app.exec();
-    }
-    BatchPrint batch(parsed.options, printers);
-    QObject::connect(&batch, &BatchPrint::finished, &app, &QCoreApplication::exit,
+    std::unique_ptr<PrintCommand> command;
+    if (parsed.options.watchFolder.isEmpty())
+        command = std::make_unique<BatchPrint>(parsed.options, printers);
+    else
+        command = std::make_unique<WatchPrint>(parsed.options, printers);
+    QObject::connect(command.get(), &PrintCommand::finished, &app, &QCoreApplication::exit,
                      Qt::QueuedConnection);
-    QTimer::singleShot(0, &batch, &BatchPrint::start);
+    QTimer::singleShot(0, command.get(), &PrintCommand::start);
     return app.exec();
 }
 

@@ -129,20 +129,25 @@ void PrintRun::entryDone(const PrintSession::EntryResult &result)
     const QString problem = problemOf(result);
     if (!problem.isEmpty())
         m_marks.append({result.position, result.entryText, problem});
-    if (!result.outcome.jobProblem.isEmpty())
-        ShowErrorReport(m_dialogs, ErrorLocation::printStep(), 112, result.outcome.jobProblem);
+    // A document that could not be made ready is reported as a job that failed.
+    const QString failure = result.outcome.renderProblem.isEmpty() ? result.outcome.jobProblem
+                                                                   : result.outcome.renderProblem;
+    if (!failure.isEmpty())
+        ShowErrorReport(m_dialogs, ErrorLocation::printStep(), 112, failure);
 }
 
 QString PrintRun::problemOf(const PrintSession::EntryResult &result)
 {
     const DocumentOutcome &outcome = result.outcome;
+    if (!outcome.renderProblem.isEmpty())
+        return outcome.renderProblem;
     if (!outcome.jobProblem.isEmpty())
         return outcome.jobProblem;
-    if (!outcome.loadReason.isEmpty())
-        return QStringLiteral("%1 (%2)").arg(outcome.loadProblem, outcome.loadReason);
-    if (!outcome.waitProblem.isEmpty())
+    if (!outcome.loadReason.isNone())
+        return QStringLiteral("%1 (%2)").arg(outcome.loadProblem, outcome.loadReason.code());
+    if (outcome.waitProblem != DocumentOutcome::WaitProblem::None)
         return QStringLiteral("Printed while its page was still changing (%1)")
-            .arg(outcome.waitProblem);
+            .arg(DocumentOutcome::waitProblemCode(outcome.waitProblem));
     return QString();
 }
 

@@ -38,20 +38,3 @@ PrintSession::Run runFor(const PrintOptions &options, PrintSession::Entries entr
     run.pauseAfterLast = false;
     return run;
 }
-
-QString printerProblem(PrintSession::PrinterCheck check, const QString &printer)
-{
-    switch (check) {
-    case PrintSession::PrinterCheck::ServiceUnreachable:
-        return QStringLiteral("the print service cannot be reached");
-    case PrintSession::PrinterCheck::NoPrinter:
-        return QStringLiteral("no printer is installed");
-    case PrintSession::PrinterCheck::PrinterGone:
-        return QStringLiteral("no such printer or class: ") + printer;
-    case PrintSession::PrinterCheck::NoDefault:
-        return QStringLiteral("no default printer is set; name one with --printer");
-    case PrintSession::PrinterCheck::Ready:
-        break;
-    }
-    return QString();
-}

@@ -16,6 +16,3 @@ std::unique_ptr<DocumentPrinter> engineFor(const PrintOptions &options, Printers
 // A print run over the entries as the command line asks: destination,
 // title, what to do with entries that do not load, pause.
 PrintSession::Run runFor(const PrintOptions &options, PrintSession::Entries entries);
-
-// What a printer check found, for the user; empty when the printer is ready.
-QString printerProblem(PrintSession::PrinterCheck check, const QString &printer);

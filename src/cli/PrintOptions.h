@@ -1,7 +1,9 @@
 #pragma once
 
+#include "printing/DocumentPrinter.h"
 #include "printing/PageAccess.h"
 #include "printing/PageLook.h"
+#include "printlist/HotFolder.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,6 +15,8 @@
 // What the command line of quillmoor-print asks for, read and checked.
 struct PrintOptions
 {
+    using milliseconds = std::chrono::milliseconds;
+
     enum class OnError { Skip, Print };
 
     QStringList entries;  // in the order given: entries, then list files, then folders
@@ -20,17 +24,17 @@ struct PrintOptions
     bool printing = true; // false when only --pdf-dir was asked for
     QList<std::pair<QByteArray, QByteArray>> jobOptions; // -n and -o, in order
     int pauseMilliseconds = 0;
-    int timeoutMilliseconds = 60000;
+    int timeoutMilliseconds = int(milliseconds(DocumentPrinter::LoadLimit).count());
     // How long a loaded document may take to become a PDF.
-    int renderTimeoutMilliseconds = 60000;
+    int renderTimeoutMilliseconds = int(milliseconds(DocumentPrinter::RenderLimit).count());
     // Documents in flight: the next ones load while one prints.
-    int jobs = 2;
+    int jobs = DocumentPrinter::DefaultPagesInFlight;
     static constexpr int MaxJobs = 8;
     OnError onError = OnError::Skip;
     // Follow each job until the print service has finished it.
     bool waitJobs = false;
     // What each loaded page is given before it is printed.
-    int settleMilliseconds = 5000;
+    int settleMilliseconds = int(milliseconds(PageWaits::SettleLimit).count());
     QString waitFor;
     int delayMilliseconds = 0;
     // Cookies, headers, a login, a style sheet, scripts on or off.
@@ -52,9 +56,9 @@ struct PrintOptions
     QStringList extensions;
     // How long a watcher of another machine may stay silent before its
     // claims are handed back.
-    int claimLimitSeconds = 600;
+    int claimLimitSeconds = int(HotFolder::ClaimLimit.count());
     // How long a watched file must stay unchanged where its writers cannot be seen.
-    int settleFilesMilliseconds = 1000;
+    int settleFilesMilliseconds = int(HotFolder::QuietTime.count());
     // -h and -U: the print server and the user the jobs are sent as; empty
     // for the client configuration's.
     QByteArray server;

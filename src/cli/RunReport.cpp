@@ -8,9 +8,9 @@
 
 namespace {
 
-QByteArray line(const QJsonObject &row)
+QByteArray line(const ReportRow &row)
 {
-    return QJsonDocument(row).toJson(QJsonDocument::Compact) + '\n';
+    return QJsonDocument(row.toJson()).toJson(QJsonDocument::Compact) + '\n';
 }
 
 } // namespace
@@ -33,7 +33,8 @@ QString RunReport::open(const QString &path, bool resume)
             if (cutShort || row.isEmpty())
                 continue;
             const QString outcome = row.value(QLatin1String("outcome")).toString();
-            if (outcome == QLatin1String("printed") || outcome == QLatin1String("written"))
+            if (outcome == ReportRow::verdictName(ReportRow::Verdict::Printed) ||
+                outcome == ReportRow::verdictName(ReportRow::Verdict::Written))
                 m_done.insert({row.value(QLatin1String("index")).toInt(),
                                row.value(QLatin1String("entry")).toString()});
         }
@@ -74,13 +75,13 @@ bool RunReport::shownDone(int position, const QString &entry) const
     return m_done.contains({position, ShownText::withoutPassword(entry)});
 }
 
-bool RunReport::append(const QJsonObject &row)
+bool RunReport::append(const ReportRow &row)
 {
     const QByteArray text = line(row);
     return m_file.write(text) == text.size() && m_file.flush();
 }
 
-bool RunReport::rewrite(const QList<QJsonObject> &rows)
+bool RunReport::rewrite(const QList<ReportRow> &rows)
 {
     const QString path = m_file.fileName();
     m_file.close();
@@ -89,7 +90,7 @@ bool RunReport::rewrite(const QList<QJsonObject> &rows)
         return false;
     for (const QByteArray &text : std::as_const(m_earlierLines))
         replacement.write(text);
-    for (const QJsonObject &row : rows)
+    for (const ReportRow &row : rows)
         replacement.write(line(row));
     return replacement.commit();
 }

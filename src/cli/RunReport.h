@@ -1,8 +1,9 @@
 #pragma once
 
+#include "cli/ReportRow.h"
+
 #include <QByteArrayList>
 #include <QFile>
-#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -27,12 +28,12 @@ public:
     bool shownDone(int position, const QString &entry) const;
 
     // Writes the row at once. Returns false when it could not be written.
-    bool append(const QJsonObject &row);
+    bool append(const ReportRow &row);
 
     // Replaces the rows this run appended by their final form (the job
     // states followed to the end), keeping the earlier runs' rows. The
     // report is replaced whole, so it is never left half written.
-    bool rewrite(const QList<QJsonObject> &rows);
+    bool rewrite(const QList<ReportRow> &rows);
 
 private:
     QFile m_file;

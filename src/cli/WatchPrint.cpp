@@ -1,23 +1,15 @@
 #include "cli/WatchPrint.h"
 
 #include "cli/EngineSetup.h"
-#include "cli/StopSignals.h"
-#include "core/ShownText.h"
-#include "platform/CupsPrinters.h"
-#include "platform/FileMoves.h"
 #include "printing/DocumentPrinter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <chrono>
-#include <cstdio>
-#include <unistd.h>
 
 WatchPrint::WatchPrint(const PrintOptions &options, CupsPrinters &printers)
-    : m_options(options), m_printers(printers), m_rows(printers, options.printing),
-      m_folder(options.watchFolder, options.extensions)
+    : PrintCommand(options, printers), m_folder(options.watchFolder, options.extensions)
 {
     m_folder.setClaimLimit(std::chrono::seconds(options.claimLimitSeconds));
     m_folder.setQuietTime(std::chrono::milliseconds(options.settleFilesMilliseconds));
@@ -25,71 +17,32 @@ WatchPrint::WatchPrint(const PrintOptions &options, CupsPrinters &printers)
     connect(&m_folder, &HotFolder::problem, this, &WatchPrint::say);
 }
 
-WatchPrint::~WatchPrint() = default;
-
-void WatchPrint::start()
+QString WatchPrint::prepare()
 {
     m_reportFile = m_options.reportFile.isEmpty()
                        ? QDir(m_options.watchFolder).filePath(QStringLiteral("report.jsonl"))
                        : m_options.reportFile;
     m_folder.keepOut(m_reportFile);
-    // Rows are added to those of earlier and other watchers.
-    const QString problem = m_report.openForAdding(m_reportFile);
-    if (!problem.isEmpty()) {
-        say(problem);
-        emit finished(2);
-        return;
-    }
-    m_engine = engineFor(m_options, m_printers);
-    if (const QString browserProblem = m_engine->startBrowser(); !browserProblem.isEmpty()) {
-        say(browserProblem);
-        emit finished(2);
-        return;
-    }
     // A file is printed from where it is claimed, under the name it was put there with.
     m_engine->setEntrySource(
         [this](const QString &placedPath) { return m_folder.claimedPath(placedPath); });
-    m_session = std::make_unique<PrintSession>(m_printers, *m_engine);
-    if (!m_options.printing) {
-        m_printers.useOptionsAlone(m_options.jobOptions);
-        startWatching();
-        return;
-    }
-    m_session->checkPrinter(m_options.printer, [this](PrintSession::PrinterCheck check) {
-        const QString problem = printerProblem(check, m_options.printer);
-        if (!problem.isEmpty()) {
-            say(problem);
-            emit finished(3);
-            return;
-        }
-        m_printers.setJobSettings({m_options.printer, m_options.jobOptions, true});
-        startWatching();
-    });
+    // Rows are added to those of earlier and other watchers.
+    return m_report.openForAdding(m_reportFile);
 }
 
-void WatchPrint::startWatching()
+void WatchPrint::begin()
 {
     const QString problem = m_folder.start();
     if (!problem.isEmpty()) {
         say(problem);
-        emit finished(2);
+        end(BadCommandLine);
         return;
     }
-    m_stopSignals = std::make_unique<StopSignals>();
-    connect(m_stopSignals.get(), &StopSignals::received, this, &WatchPrint::onStopSignal);
-    if (!m_options.pdfDir.isEmpty()) {
-        m_session->setBeforePrinting([this](const PrintSession::EntryResult &result) {
-            const QString written = writePdf(result);
-            return written.isEmpty() ? QStringLiteral("pdf-not-written") : QString();
-        });
-    }
-    connect(m_session.get(), &PrintSession::entryFinished, this, &WatchPrint::recordResult);
-    connect(m_session.get(), &PrintSession::finished, this, &WatchPrint::end);
     PrintSession::Run run =
         runFor(m_options, {[this] { return int(m_claimed.size()); },
                            [this](int position) { return m_claimed.at(position - 1); }});
     run.open = true;
-    m_session->start(std::move(run));
+    startSession(std::move(run));
     if (!m_options.quiet)
         say(QStringLiteral("watching ") + QDir(m_options.watchFolder).absolutePath());
     askForMore();
@@ -109,38 +62,15 @@ void WatchPrint::takeClaim(const QString &claimedPath)
     m_session->addPositions({int(m_claimed.size())});
 }
 
-QString WatchPrint::writePdf(const PrintSession::EntryResult &result)
+QString WatchPrint::placePdf(const PdfFolder &folder, const PrintSession::EntryResult &result)
 {
     // Named after the file, never over an earlier PDF: watchers and runs
     // that went before may have written one of the same name.
-    const QByteArray name = QFile::encodeName(QFileInfo(result.entryText).fileName()) + ".pdf";
-    // Room for the ".XXXXXX" of the file the PDF is written to first.
-    const qsizetype limit = FileMoves::NameLimit - 7;
-    const QDir folder(m_options.pdfDir);
-    for (int number = 1; number < 10000; ++number) {
-        const QString path = folder.filePath(
-            QFile::decodeName(number == 1 ? FileMoves::fittedName(name, limit)
-                                          : FileMoves::numberedName(name, number, limit)));
-        QFile reserved(path);
-        if (!reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (reserved.exists())
-                continue;
-            return QString();
-        }
-        reserved.close();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(result.pdf) != result.pdf.size() ||
-            !file.commit()) {
-            QFile::remove(path);
-            return QString();
-        }
-        m_pdfs.insert(result.position, path);
-        return path;
-    }
-    return QString();
+    return folder.writeNew(QFile::encodeName(QFileInfo(result.entryText).fileName()) + ".pdf",
+                           result.pdf);
 }
 
-void WatchPrint::recordResult(const PrintSession::EntryResult &result)
+void WatchPrint::entryFinished(const PrintSession::EntryResult &result)
 {
     ++m_finished;
     const bool refused = m_options.printing && !result.skipped && !result.pdf.isEmpty() &&
@@ -166,7 +96,7 @@ void WatchPrint::printerChecked(PrintSession::PrinterCheck check)
         askForMore();
     } else {
         for (const PrintSession::EntryResult &result : refused) {
-            m_pdfs.remove(result.position);
+            forgetPdf(result.position);
             m_folder.handBack(result.entryText);
         }
         if (m_status != NoPrinter)
@@ -179,64 +109,46 @@ void WatchPrint::printerChecked(PrintSession::PrinterCheck check)
         }
     }
     if (m_ending && m_refused.isEmpty())
-        end();
+        sessionFinished();
 }
 
 void WatchPrint::record(const PrintSession::EntryResult &result)
 {
-    QJsonObject row = m_rows.resultRow(result, m_pdfs.take(result.position));
-    const bool printed = ReportRows::printed(row);
+    ReportRow row = rowOf(result);
     QString problem;
-    const QString moved = m_folder.finish(result.entryText, printed, &problem);
-    if (moved.isEmpty()) {
-        row.insert(QLatin1String("move_problem"), problem);
+    row.movedTo = m_folder.finish(result.entryText, row.printed(), &problem);
+    if (row.movedTo.isEmpty()) {
+        row.moveProblem = problem;
         say(QStringLiteral("cannot move %1 on: %2; it stays where it is and is not printed again")
                 .arg(result.entryText, problem));
-    } else {
-        row.insert(QLatin1String("moved_to"), moved);
     }
-    if (!m_reportFailed && !m_report.append(row)) {
-        m_reportFailed = true;
+    if (!writeRow(row))
         say(QStringLiteral("cannot write the report ") + m_reportFile);
-    }
-    if (!m_options.quiet) {
-        const QString reason = row.value(QLatin1String("reason")).toString();
-        say(row.value(QLatin1String("outcome")).toString() +
-            (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')) +
-            QStringLiteral(": ") + row.value(QLatin1String("entry")).toString());
-    }
+    if (!m_options.quiet)
+        say(row.outcomeText() + QStringLiteral(": ") + row.entry);
 }
 
-void WatchPrint::onStopSignal(int count)
+void WatchPrint::stopSoon()
 {
-    if (count == 1) {
-        m_stopping = true;
-        askForMore();
-        if (!m_options.quiet)
-            say(QStringLiteral("stopping after the documents at work"));
-        m_session->stop();
-        return;
-    }
+    m_stopping = true;
+    askForMore();
+    if (!m_options.quiet)
+        say(QStringLiteral("stopping after the documents at work"));
+    m_session->stop();
+}
+
+void WatchPrint::stopNow()
+{
     // Claimed files not finished go back for the next watcher.
     m_folder.stop();
-    std::fflush(nullptr);
-    // Nothing of the browser outlives the program.
-    if (m_engine)
-        m_engine->endBrowserNow();
-    ::_exit(130);
 }
 
-void WatchPrint::end()
+void WatchPrint::sessionFinished()
 {
     // A printer check still out decides where its files go.
     m_ending = true;
     if (!m_refused.isEmpty())
         return;
     m_folder.stop();
-    emit finished(m_status);
-}
-
-void WatchPrint::say(const QString &text) const
-{
-    std::fprintf(stderr, "quillmoor-print: %s\n", qPrintable(ShownText::forTerminal(text)));
+    end(m_status);
 }

@@ -335,12 +335,12 @@ CupsPrinters::CupsPrinters(std::chrono::milliseconds answerLimit)
 CupsPrinters::~CupsPrinters() = default;
 
 void CupsPrinters::askJobStates(const QList<int> &jobIds, QObject *context,
-                                std::function<void(const QHash<int, QString> &)> done)
+                                std::function<void(const QHash<int, JobState> &)> done)
 {
-    m_service->callLater<QHash<int, QString>>(
+    m_service->callLater<QHash<int, JobState>>(
         m_answerLimit, context,
         [jobIds, scheduler = m_scheduler](const ServiceThread::Call &call) {
-            QHash<int, QString> states;
+            QHash<int, JobState> states;
             const SchedulerConnection connection(call, scheduler);
             if (!connection.http())
                 return states;
@@ -349,35 +349,35 @@ void CupsPrinters::askJobStates(const QList<int> &jobIds, QObject *context,
                 cupsGetJobs2(connection.http(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
             for (int i = 0; i < count; ++i) {
                 if (jobIds.contains(jobs[i].id))
-                    states.insert(jobs[i].id, jobStateName(jobs[i].state));
+                    states.insert(jobs[i].id, jobStateOf(jobs[i].state));
             }
             cupsFreeJobs(count, jobs);
             return states;
         },
-        [done = std::move(done)](std::optional<QHash<int, QString>> states, std::exception_ptr) {
-            done(states.value_or(QHash<int, QString>()));
+        [done = std::move(done)](std::optional<QHash<int, JobState>> states, std::exception_ptr) {
+            done(states.value_or(QHash<int, JobState>()));
         });
 }
 
-QString CupsPrinters::jobStateName(int state)
+JobState CupsPrinters::jobStateOf(int state)
 {
     switch (state) {
     case IPP_JSTATE_PENDING:
-        return QStringLiteral("pending");
+        return JobState::Pending;
     case IPP_JSTATE_HELD:
-        return QStringLiteral("held");
+        return JobState::Held;
     case IPP_JSTATE_PROCESSING:
-        return QStringLiteral("processing");
+        return JobState::Processing;
     case IPP_JSTATE_STOPPED:
-        return QStringLiteral("stopped");
+        return JobState::Stopped;
     case IPP_JSTATE_CANCELED:
-        return QStringLiteral("canceled");
+        return JobState::Canceled;
     case IPP_JSTATE_ABORTED:
-        return QStringLiteral("aborted");
+        return JobState::Aborted;
     case IPP_JSTATE_COMPLETED:
-        return QStringLiteral("completed");
+        return JobState::Completed;
     default:
-        return QString();
+        return JobState::Unknown;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/JobState.h"
 #include "platform/Printers.h"
 
 #include <QHash>
@@ -55,12 +56,11 @@ public:
     // Applies to every call asked from now on.
     void setScheduler(const Scheduler &scheduler) { m_scheduler = scheduler; }
 
-    // The states ("pending" ... "completed") of the jobs, asked without
-    // waiting; done gets them, with no state for a job the service does not
-    // name, and none at all when it did not answer in time.
+    // The states of the jobs, asked without waiting; done gets them, with
+    // no state for a job the service does not name, and none at all when
+    // it did not answer in time.
     void askJobStates(const QList<int> &jobIds, QObject *context,
-                      std::function<void(const QHash<int, QString> &states)> done);
-    static QString jobStateName(int state);
+                      std::function<void(const QHash<int, JobState> &states)> done);
 
     // Where the jobs go from now on: the named printer or class, or the
     // user's default for "".
@@ -106,6 +106,8 @@ public:
     static QByteArray jobTitle(const QString &title);
 
 private:
+    static JobState jobStateOf(int state);
+
     std::chrono::milliseconds m_answerLimit;
     std::unique_ptr<ServiceThread> m_service;
     JobSettings m_settings;

@@ -64,7 +64,7 @@ double inches(qreal points)
 BrowserTab::BrowserTab(DevToolsPipe &pipe, const Setup &setup, QObject *parent)
     : QObject(parent), m_pipe(&pipe), m_setup(setup)
 {
-    connect(m_pipe, &DevToolsPipe::event, this, &BrowserTab::onEvent);
+    connect(m_pipe, &DevToolsPipe::eventArrived, this, &BrowserTab::onEvent);
     connect(m_pipe, &DevToolsPipe::ended, this, &BrowserTab::onGone);
     m_pipe->call(QStringLiteral("Target.createBrowserContext"), {}, QString(), this,
                  [this](const QJsonObject &result, const QString &error) {
@@ -215,7 +215,7 @@ void BrowserTab::load(const QUrl &url)
     const quint64 generation = ++m_generation;
     m_committed = false;
     m_errorPage = false;
-    m_failure.clear();
+    m_failure = LoadReason();
     m_errorText.clear();
     m_status = 0;
     m_answered = false;
@@ -229,12 +229,12 @@ void BrowserTab::load(const QUrl &url)
              m_answered = true;
              if (!error.isEmpty()) {
                  // The address itself was refused (or the page is gone).
-                 m_failure = m_gone ? QStringLiteral("not-responding") : QStringLiteral("refused");
+                 m_failure = m_gone ? LoadReason::Kind::NotResponding : LoadReason::Kind::Refused;
                  return finishLoad(false);
              }
              m_errorText = result.value(QStringLiteral("errorText")).toString();
              if (result.value(QStringLiteral("isDownload")).toBool()) {
-                 m_failure = QStringLiteral("not-a-document");
+                 m_failure = LoadReason::Kind::NotADocument;
                  return finishLoad(false);
              }
              if (!m_errorText.isEmpty()) {
@@ -264,10 +264,10 @@ void BrowserTab::finishLoad(bool ok)
         return;
     m_loadReported = true;
     if (m_status >= 400) {
-        m_failure = QStringLiteral("http-%1").arg(m_status);
+        m_failure = LoadReason::fromHttpStatus(m_status);
         ok = false;
     }
-    emit loadFinished(ok && m_failure.isEmpty());
+    emit loadFinished(ok && m_failure.isNone());
 }
 
 void BrowserTab::onEvent(const QString &method, const QJsonObject &params, const QString &sessionId)
@@ -304,7 +304,7 @@ void BrowserTab::onEvent(const QString &method, const QJsonObject &params, const
     } else if (method == QLatin1String("Page.loadEventFired")) {
         // A load event before the navigation was answered is the previous document's.
         if (m_answered)
-            finishLoad(m_failure.isEmpty());
+            finishLoad(m_failure.isNone());
     } else if (method == QLatin1String("Network.responseReceived")) {
         const QJsonObject response = params.value(QStringLiteral("response")).toObject();
         const QUrl address(response.value(QStringLiteral("url")).toString());
@@ -465,22 +465,22 @@ bool BrowserTab::rendersScheme(const QString &scheme)
     return schemes.contains(scheme, Qt::CaseInsensitive);
 }
 
-QString BrowserTab::reasonOf(const QString &errorText)
+LoadReason BrowserTab::reasonOf(const QString &errorText)
 {
     QString code = errorText;
     code.remove(QStringLiteral("net::"));
     if (code == QLatin1String("ERR_FILE_NOT_FOUND"))
-        return QStringLiteral("not-found");
+        return LoadReason::Kind::NotFound;
     if (code == QLatin1String("ERR_CONNECTION_REFUSED") ||
         code == QLatin1String("ERR_UNSAFE_PORT") || code == QLatin1String("ERR_INVALID_URL") ||
         code == QLatin1String("ERR_DISALLOWED_URL_SCHEME") ||
         code == QLatin1String("ERR_UNKNOWN_URL_SCHEME"))
-        return QStringLiteral("refused");
+        return LoadReason::Kind::Refused;
     if (code.startsWith(QLatin1String("ERR_CERT_")) || code.startsWith(QLatin1String("ERR_SSL_")) ||
         code.contains(QLatin1String("TLS")) ||
         code == QLatin1String("ERR_BAD_SSL_CLIENT_AUTH_CERT"))
-        return QStringLiteral("tls");
+        return LoadReason::Kind::Tls;
     if (code == QLatin1String("ERR_ABORTED"))
-        return QStringLiteral("not-a-document");
-    return QStringLiteral("load-failed");
+        return LoadReason::Kind::NotADocument;
+    return LoadReason::Kind::LoadFailed;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/LoadReason.h"
+
 #include "printing/PageAccess.h"
 
 #include <QByteArray>
@@ -57,9 +59,8 @@ public:
     QString title() const { return m_title; }
     // A document came in place of the one before since the last load().
     bool committedSinceLoad() const { return m_committed; }
-    // Why the last load failed, as a short code ("not-found", "tls",
-    // "http-404", ...); empty when it did not.
-    QString failure() const { return m_failure; }
+    // Why the last load failed; none when it did not.
+    LoadReason failure() const { return m_failure; }
     // The renderer crashed or the browser ended: the page answers no more.
     bool gone() const { return m_gone; }
     // The page's id in the browser; empty until it is made.
@@ -75,7 +76,7 @@ public:
     // Schemes the engine shows itself; others would be handed to other programs.
     static bool rendersScheme(const QString &scheme);
     // The short code of a navigation error the browser gives ("net::ERR_...").
-    static QString reasonOf(const QString &errorText);
+    static LoadReason reasonOf(const QString &errorText);
 
 signals:
     void loadFinished(bool ok);
@@ -111,7 +112,7 @@ private:
     QUrl m_url;
     QString m_title;
     QString m_errorText;
-    QString m_failure;
+    LoadReason m_failure;
     int m_status = 0;
     bool m_committed = false;
     // The document shown is the engine's error page for m_url.

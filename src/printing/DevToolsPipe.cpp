@@ -262,7 +262,7 @@ void DevToolsPipe::handle(const QByteArray &message)
         pending.answer(object.value(QStringLiteral("result")).toObject(), problem);
         return;
     }
-    emit event(object.value(QStringLiteral("method")).toString(),
+    emit eventArrived(object.value(QStringLiteral("method")).toString(),
                object.value(QStringLiteral("params")).toObject(),
                object.value(QStringLiteral("sessionId")).toString());
 }

@@ -62,7 +62,7 @@ public:
 signals:
     // The browser started: what it is told once goes now.
     void started();
-    void event(const QString &method, const QJsonObject &params, const QString &sessionId);
+    void eventArrived(const QString &method, const QJsonObject &params, const QString &sessionId);
     // The browser ended (or was ended); calls still unanswered got an error.
     void ended();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/LoadReason.h"
+
 #include <QElapsedTimer>
 #include <QString>
 #include <QUrl>
@@ -21,21 +23,37 @@ struct DocumentOutcome
     bool loaded = false;
     // Why it did not, for a person; empty when it did.
     QString loadProblem;
-    // The same as a short code for reports: "not-found", "http-404",
-    // "http-401", "timeout", "refused" (no connection, or an address the
-    // engine does not show), "tls", "not-a-document" (a download),
-    // "not-responding", "load-failed"; empty when loaded.
-    QString loadReason;
-    // Printed as it stood, for a short code in reports: "unsettled" (its
-    // scripts were still at work at the settle limit), "selector-missing"
-    // (the element waited for never came); empty otherwise.
-    QString waitProblem;
+    // The same as a kind; none when loaded.
+    LoadReason loadReason;
+    // What the page was not given before it was printed as it stood.
+    enum class WaitProblem {
+        None,
+        Unsettled,       // its scripts were still at work at the settle limit
+        SelectorMissing, // the element waited for never came
+    };
+    WaitProblem waitProblem = WaitProblem::None;
+    // Why no PDF was made of it, for a person; empty when one was.
+    QString renderProblem;
     // None of the pages asked for (-P) is in the document: nothing to print.
     bool noPagesInRange = false;
     // The print service's id of the accepted job; 0 when none was accepted.
     int jobId = 0;
-    // Why no job was accepted; empty when one was.
+    // Why the print service accepted no job for the PDF; empty otherwise.
     QString jobProblem;
+
+    // "unsettled", "selector-missing"; "" for none.
+    static QString waitProblemCode(WaitProblem problem)
+    {
+        switch (problem) {
+        case WaitProblem::Unsettled:
+            return QStringLiteral("unsettled");
+        case WaitProblem::SelectorMissing:
+            return QStringLiteral("selector-missing");
+        case WaitProblem::None:
+            break;
+        }
+        return QString();
+    }
 
     bool jobAccepted() const { return jobId > 0; }
 };

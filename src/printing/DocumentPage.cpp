@@ -279,24 +279,24 @@ void DocumentPage::settle()
     const bool finished = m_loadFinished && !m_rendererGone;
     if (m_rendererGone) {
         m_outcome.loadProblem = QStringLiteral("The web engine could not hold the document");
-        m_outcome.loadReason = QStringLiteral("not-responding");
+        m_outcome.loadReason = LoadReason::Kind::NotResponding;
     } else if (!finished) {
         m_pageSpent = true;
         if (m_page)
             m_page->stopLoading();
         m_outcome.loadProblem =
             QStringLiteral("The document did not load within %1 seconds").arg(seconds(m_loadLimit));
-        m_outcome.loadReason = QStringLiteral("timeout");
+        m_outcome.loadReason = LoadReason::Kind::Timeout;
     } else if (!m_loadSucceeded) {
         m_outcome.loadProblem = QStringLiteral("The document could not be loaded");
-        m_outcome.loadReason = failureSeen(QStringLiteral("load-failed"));
+        m_outcome.loadReason = failureSeen(LoadReason::Kind::LoadFailed);
     }
     if (m_rendererGone || !committedSinceLoad()) {
         // Nothing new is shown (no answer yet, a download, a refused
         // address): never print the previous document again in its place.
         if (m_outcome.loadProblem.isEmpty()) {
             m_outcome.loadProblem = QStringLiteral("The address shows no document");
-            m_outcome.loadReason = failureSeen(QStringLiteral("refused"));
+            m_outcome.loadReason = failureSeen(LoadReason::Kind::Refused);
         }
         m_loadTimer.stop();
         showEmptyPage();
@@ -438,9 +438,9 @@ void DocumentPage::stopWaiting()
 {
     // Whatever the page shows now is printed, and says what it was not given.
     if (!m_lastSettleState.settled && m_waits.settleLimit.count() > 0)
-        m_outcome.waitProblem = QStringLiteral("unsettled");
+        m_outcome.waitProblem = DocumentOutcome::WaitProblem::Unsettled;
     else if (!m_lastSettleState.found)
-        m_outcome.waitProblem = QStringLiteral("selector-missing");
+        m_outcome.waitProblem = DocumentOutcome::WaitProblem::SelectorMissing;
     // A page that has not answered its last question may be stuck in a script.
     if (m_settleAsked)
         m_pageSpent = true;
@@ -476,16 +476,16 @@ void DocumentPage::rendererSilent()
     m_outcome.loaded = false;
     if (!m_rendererGone) {
         m_outcome.loadProblem = QStringLiteral("The document does not respond");
-        m_outcome.loadReason = QStringLiteral("not-responding");
+        m_outcome.loadReason = LoadReason::Kind::NotResponding;
     }
     m_outcome.shownUrl.clear();
     showEmptyPage();
 }
 
-QString DocumentPage::failureSeen(const QString &otherwise) const
+LoadReason DocumentPage::failureSeen(LoadReason otherwise) const
 {
-    const QString failure = m_page ? m_page->failure() : QString();
-    return failure.isEmpty() ? otherwise : failure;
+    const LoadReason failure = m_page ? m_page->failure() : LoadReason();
+    return failure.isNone() ? otherwise : failure;
 }
 
 bool DocumentPage::committedSinceLoad() const

@@ -117,7 +117,7 @@ private:
     void finishRendering(bool answered, const QByteArray &pdf);
     bool committedSinceLoad() const;
     void dropPage();
-    QString failureSeen(const QString &otherwise) const;
+    LoadReason failureSeen(LoadReason otherwise) const;
 
     DevToolsPipe &m_browser;
     std::unique_ptr<BrowserTab> m_page;

@@ -27,8 +27,8 @@ DocumentPrinter::DocumentPrinter(Printers &printers, QObject *parent,
         m_browser->call(QStringLiteral("Target.setDiscoverTargets"),
                         {{QStringLiteral("discover"), true}});
     });
-    connect(m_browser.get(), &DevToolsPipe::event, this, &DocumentPrinter::onBrowserEvent);
-    setPagesInFlight(2);
+    connect(m_browser.get(), &DevToolsPipe::eventArrived, this, &DocumentPrinter::onBrowserEvent);
+    setPagesInFlight(DefaultPagesInFlight);
 }
 
 DocumentPrinter::~DocumentPrinter()
@@ -185,14 +185,14 @@ void DocumentPrinter::startComingEntries()
         for (int i = 0; i < m_pagesInFlight && !free; ++i) {
             DocumentPage *page = m_pages[size_t(i)].get();
             if (std::none_of(m_inFlight.cbegin(), m_inFlight.cend(),
-                             [page](const InFlightPtr &entry) { return entry->page == page; }))
+                             [page](const InFlightPtr &other) { return other->page == page; }))
                 free = page;
         }
         if (!free)
             return;
         entry->page = free;
         m_inFlight.append(entry);
-        const bool opened = refusalOf(entry->sourceText) != QLatin1String("not-a-document");
+        const bool opened = refusalOf(entry->sourceText) != LoadReason::Kind::NotADocument;
         free->load(entry->entryText,
                    opened ? entry->sourceUrl : QUrl(QStringLiteral("about:blank")), layout);
     }
@@ -208,8 +208,7 @@ bool DocumentPrinter::decideUnreadable(InFlight &entry) const
         return false;
     entry.outcome.loadStarted.start();
     entry.outcome.loadProblem = QStringLiteral("The document could not be loaded");
-    entry.outcome.loadReason =
-        missing ? QStringLiteral("not-found") : QStringLiteral("load-failed");
+    entry.outcome.loadReason = missing ? LoadReason::Kind::NotFound : LoadReason::Kind::LoadFailed;
     return true;
 }
 
@@ -227,19 +226,19 @@ void DocumentPrinter::takeResult(DocumentPage &page)
         startComingEntries();
 }
 
-QString DocumentPrinter::refusalOf(const QString &entryText)
+LoadReason DocumentPrinter::refusalOf(const QString &entryText)
 {
     const QUrl url = urlForEntry(entryText);
     if (url == QUrl(QStringLiteral("about:blank")) &&
         QUrl(entryText.trimmed()) != QUrl(QStringLiteral("about:blank")))
-        return QStringLiteral("refused");
+        return LoadReason::Kind::Refused;
     // A pipe, a device or a socket would never end as a document.
     if (url.isLocalFile()) {
         const QFileInfo file(url.toLocalFile());
         if (file.exists() && !file.isFile() && !file.isDir())
-            return QStringLiteral("not-a-document");
+            return LoadReason::Kind::NotADocument;
     }
-    return QString();
+    return LoadReason();
 }
 
 void DocumentPrinter::keepResult(InFlight &entry, DocumentPage &page)
@@ -258,13 +257,13 @@ void DocumentPrinter::keepResult(InFlight &entry, DocumentPage &page)
             entry.outcome.title = url.fileName();
     }
     entry.pdf = result.pdf;
-    entry.renderProblem = result.renderProblem;
-    const QString refusal = refusalOf(entry.sourceText);
-    if (!refusal.isEmpty()) {
+    entry.outcome.renderProblem = result.renderProblem;
+    const LoadReason refusal = refusalOf(entry.sourceText);
+    if (!refusal.isNone()) {
         // The empty page printed in its place is no document of its own.
         entry.outcome.loaded = false;
         entry.outcome.shownUrl.clear();
-        entry.outcome.loadProblem = refusal == QLatin1String("refused")
+        entry.outcome.loadProblem = refusal == LoadReason::Kind::Refused
                                         ? QStringLiteral("The entry names nothing the engine shows")
                                         : QStringLiteral("The entry is not a document");
         entry.outcome.loadReason = refusal;
@@ -275,7 +274,7 @@ void DocumentPrinter::keepResult(InFlight &entry, DocumentPage &page)
         entry.pdf = PdfPages::kept(entry.pdf, m_look.pages);
         if (entry.pdf.isEmpty()) {
             entry.outcome.noPagesInRange = true;
-            entry.renderProblem = QStringLiteral("None of the pages asked for is in the document");
+            entry.outcome.renderProblem = QStringLiteral("None of the pages asked for is in the document");
         }
     }
     // The page counts as busy until it is ready for another entry.
@@ -296,7 +295,7 @@ void DocumentPrinter::addHeaderFooter(InFlight &entry)
     fields.date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     entry.pdf = stamp.stamped(entry.pdf, fields, pageLayout().margins(QPageLayout::Point));
     if (entry.pdf.isEmpty())
-        entry.renderProblem = QStringLiteral("The header and footer could not be added");
+        entry.outcome.renderProblem = QStringLiteral("The header and footer could not be added");
 }
 
 QPageLayout DocumentPrinter::pageLayout()
@@ -335,7 +334,5 @@ void DocumentPrinter::deliver()
     m_inFlight.removeFirst();
     m_wanted.removeFirst();
     startComingEntries();
-    RenderedDocument rendered{entry->outcome, entry->pdf};
-    rendered.outcome.jobProblem = entry->renderProblem;
-    emit documentRendered(rendered);
+    emit documentRendered(RenderedDocument{entry->outcome, entry->pdf});
 }

@@ -37,6 +37,8 @@ class DocumentPrinter : public RenderEngine
 public:
     static constexpr std::chrono::seconds LoadLimit{60};
     static constexpr std::chrono::seconds RenderLimit{60};
+    // Documents loading at once unless set otherwise.
+    static constexpr int DefaultPagesInFlight = 2;
     // A hidden page and its renderer are replaced after this many documents,
     // so memory stays level over long runs.
     static constexpr int DocumentsPerPage = 50;
@@ -107,11 +109,11 @@ public:
     // exists or not; a text with a scheme is read as a web address
     // ("about:blank" when it names nothing the engine shows).
     static QUrl urlForEntry(const QString &entryText);
-    // Why an entry is never loaded and prints as an empty page: "refused"
+    // Why an entry is never loaded and prints as an empty page: refused
     // for an empty entry or a scheme the engine does not show (mailto:,
-    // ftp:, javascript:), "not-a-document" for a local pipe, device or
-    // socket (never opened); empty for any other entry.
-    static QString refusalOf(const QString &entryText);
+    // ftp:, javascript:), not a document for a local pipe, device or
+    // socket (never opened); none for any other entry.
+    static LoadReason refusalOf(const QString &entryText);
 
 private:
     // An entry loading or rendering in a page, or rendered and waiting for its turn.
@@ -125,7 +127,6 @@ private:
         DocumentPage *page = nullptr;
         DocumentOutcome outcome;
         QByteArray pdf;
-        QString renderProblem;
     };
     using InFlightPtr = std::shared_ptr<InFlight>;
 

@@ -194,12 +194,12 @@ void PrintSession::entryDone(const EntryResult &result)
 
 bool PrintSession::readyToPrint(EntryResult &result)
 {
-    if (m_run.skipUnloaded && !result.outcome.loadReason.isEmpty()) {
+    if (m_run.skipUnloaded && !result.outcome.loadReason.isNone()) {
         result.skipped = true;
         return false;
     }
     if (result.pdf.isEmpty())
-        return false; // outcome.jobProblem says why
+        return false; // outcome.renderProblem says why
     if (m_beforePrinting) {
         result.keptBack = m_beforePrinting(result);
         if (!result.keptBack.isEmpty())

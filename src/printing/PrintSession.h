@@ -65,7 +65,8 @@ public:
     {
         int position = 0;
         QString entryText;
-        // outcome.jobProblem says why no job was accepted when printing.
+        // outcome.renderProblem says why no PDF was made, outcome.jobProblem
+        // why no job was accepted when printing.
         DocumentOutcome outcome;
         // Empty when it could not be rendered.
         QByteArray pdf;

@@ -19,7 +19,7 @@ public:
     struct RenderedDocument
     {
         DocumentOutcome outcome;
-        // Empty when it could not be rendered (outcome.jobProblem says why).
+        // Empty when it could not be rendered (outcome.renderProblem says why).
         QByteArray pdf;
     };
 

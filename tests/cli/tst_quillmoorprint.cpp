@@ -285,61 +285,14 @@ void TestQuillmoorPrint::pdfDirNeedsNoPrinter()
 
 void TestQuillmoorPrint::badCommandLines_data()
 {
+    // Every check of the options has a row in tst_printoptions; these show
+    // the exit status and a problem found only once the program runs.
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("named");
     QTest::newRow("unknown option") << QStringList({"--colour", "x.html"}) << "colour";
-    QTest::newRow("copies not a number") << QStringList({"-n", "two", "x.html"}) << "--copies";
-    QTest::newRow("option with no name") << QStringList({"-o", "=x", "x.html"}) << "-o";
-    QTest::newRow("negative pause") << QStringList({"--pause", "-1", "x.html"}) << "--pause";
-    QTest::newRow("zero timeout") << QStringList({"--timeout", "0", "x.html"}) << "--timeout";
-    QTest::newRow("zero render timeout")
-        << QStringList({"--render-timeout", "0", "x.html"}) << "--render-timeout";
-    QTest::newRow("no jobs") << QStringList({"--jobs", "0", "x.html"}) << "--jobs";
-    QTest::newRow("negative settle") << QStringList({"--settle", "-2", "x.html"}) << "--settle";
-    QTest::newRow("delay not a number") << QStringList({"--delay", "soon", "x.html"}) << "--delay";
-    QTest::newRow("empty selector") << QStringList({"--wait-for", " ", "x.html"}) << "--wait-for";
-    QTest::newRow("jobs followed without printing")
-        << QStringList({"--pdf-dir", "/tmp", "--wait", "x.html"}) << "--wait-jobs";
-    QTest::newRow("jobs not a number") << QStringList({"-j", "two", "x.html"}) << "--jobs";
-    QTest::newRow("unknown error mode")
-        << QStringList({"--on-error", "retry", "x.html"}) << "--on-error";
-    QTest::newRow("missing list file")
-        << QStringList({"--list", "/nonexistent/list.txt"}) << "list file";
     QTest::newRow("no entries") << QStringList() << "no entries";
-    QTest::newRow("report to resume missing")
-        << QStringList({"--resume", "/nonexistent/report.jsonl", "x.html"}) << "no such report";
-    QTest::newRow("empty pdf folder") << QStringList({"--pdf-dir", "", "x.html"}) << "--pdf-dir";
-    QTest::newRow("pdf folder that cannot be made")
-        << QStringList({"--pdf-dir", "/proc/quillmoor/pdfs", "x.html"}) << "--pdf-dir";
-    QTest::newRow("empty report name") << QStringList({"--report", "", "x.html"}) << "--report";
-    QTest::newRow("report that is a folder")
-        << QStringList({"--report", "/tmp", "x.html"}) << "not a regular file";
-    QTest::newRow("report that cannot be written")
-        << QStringList({"--pdf-dir", "/tmp", "--report", "/nonexistent/r.jsonl", "x.html"})
-        << "cannot write the report";
-    QTest::newRow("watch and entries") << QStringList({"--watch", "/tmp", "x.html"}) << "--watch";
-    QTest::newRow("watch a missing folder")
-        << QStringList({"--watch", "/nonexistent/hot"}) << "no such folder";
-    QTest::newRow("empty extension")
-        << QStringList({"--folder", "/tmp", "--extension", "html,"}) << "--extension";
-    QTest::newRow("server without a name") << QStringList({"-h", "", "x.html"}) << "-h";
-    QTest::newRow("unknown paper") << QStringList({"-o", "media=foo", "x.html"}) << "media=foo";
-    QTest::newRow("top margin past the page")
-        << QStringList({"-o", "page-top=830", "x.html"}) << "page-top=830";
-    QTest::newRow("side margins wider than the page")
-        << QStringList({"-o", "media=A4 page-left=2000 page-right=2000", "x.html"})
-        << "page-left=2000";
-    QTest::newRow("header with a line break")
-        << QStringList({"--http-header", "X-A: a\r\nX-B: b", "x.html"}) << "--http-header";
-    QTest::newRow("header name not a token")
-        << QStringList({"--http-header", "X(A): b", "x.html"}) << "--http-header";
-    QTest::newRow("claim limit within three signs of life")
-        << QStringList({"--watch", "/tmp", "--claim-limit", "10"}) << "--claim-limit";
     QTest::newRow("report that is a pipe")
         << QStringList({"--report", m_dir.filePath("pipe"), "x.html"}) << "not a regular file";
-    QTest::newRow("resume from a pipe")
-        << QStringList({"--resume", m_dir.filePath("pipe"), "x.html"}) << "not a regular file";
-    QTest::newRow("unknown media") << QStringList({"--media", "tv", "x.html"}) << "--media";
     QTest::newRow("browser that cannot be started")
         << QStringList({"--pdf-dir", "/tmp", "--browser", "/nonexistent/chromium", "x.html"})
         << "/nonexistent/chromium";

@@ -220,7 +220,7 @@ void TestDocumentPrinter::scriptsFinishTheirWorkBeforeThePrint()
     DocumentPrinter printer(printers);
     const DocumentOutcome late = printEntry(printer, printers, server.url("/late.html"));
     QVERIFY(late.jobAccepted());
-    QCOMPARE(late.waitProblem, QString());
+    QCOMPARE(late.waitProblem, DocumentOutcome::WaitProblem::None);
     QVERIFY(pdfText(printers.jobs.at(0).pdf).contains("FILLEDIN"));
     QVERIFY(printEntry(printer, printers, server.url("/still.html")).jobAccepted());
     QVERIFY(pdfText(printers.jobs.at(1).pdf).contains("STILLPAGE"));
@@ -336,7 +336,7 @@ void TestDocumentPrinter::entriesThatNameNothing()
     timer.start();
     const DocumentOutcome outcome = printEntry(printer, printers, entry);
     QVERIFY2(timer.elapsed() < 4000, "waited for a load that never comes");
-    QCOMPARE(outcome.loadReason, reason);
+    QCOMPARE(outcome.loadReason.code(), reason);
     QVERIFY(!outcome.loaded);
     // The window prints an empty page for it, as before.
     QVERIFY(outcome.jobAccepted());
@@ -357,8 +357,8 @@ void TestDocumentPrinter::pageThatLaterTriesToLeaveIsPrintedAsLoaded()
     printers.defaultName = "queue";
     DocumentPrinter printer(printers);
     const RenderEngine::RenderedDocument rendered = renderNow(printer, server.url("/leaving.html"));
-    QVERIFY2(rendered.outcome.loaded && rendered.outcome.loadReason.isEmpty(),
-             qPrintable(rendered.outcome.loadReason));
+    QVERIFY2(rendered.outcome.loaded && rendered.outcome.loadReason.isNone(),
+             qPrintable(rendered.outcome.loadReason.code()));
     QVERIFY(pdfText(rendered.pdf).contains("LEAVINGDOC"));
 }
 
@@ -547,7 +547,7 @@ void TestDocumentPrinter::rendererThatEndsStopsTheWaitAtOnce()
     const DocumentOutcome outcome = printEntry(printer, printers, server.url("/endless.html"));
     QVERIFY2(timer.elapsed() < 30000, "waited for a renderer that is gone");
     QVERIFY(!outcome.loaded);
-    QCOMPARE(outcome.loadReason, QStringLiteral("not-responding"));
+    QCOMPARE(outcome.loadReason.code(), QStringLiteral("not-responding"));
     QVERIFY(outcome.jobAccepted());
     QVERIFY(pdfText(printers.jobs.first().pdf).trimmed().isEmpty());
     QVERIFY(printEntry(printer, printers, server.url("/after.html")).jobAccepted());
@@ -571,7 +571,7 @@ void TestDocumentPrinter::documentThatCannotBeRenderedIsReported()
     const DocumentOutcome outcome = printEntry(printer, printers, server.url("/long.html"));
     QVERIFY(outcome.loaded);
     QVERIFY(!outcome.jobAccepted());
-    QVERIFY(outcome.jobProblem.contains("not rendered within"));
+    QVERIFY(outcome.renderProblem.contains("not rendered within"));
     QVERIFY(printers.jobs.isEmpty());
     // The next entry gets a page of its own and prints.
     QVERIFY(printEntry(printer, printers, server.url("/after.html")).jobAccepted());
@@ -741,7 +741,7 @@ void TestDocumentPrinter::failingEntryInFlightLeavesItsNeighboursAlone()
         QVERIFY(outcomes.at(i).jobAccepted());
         const QString text = pdfText(printers.jobs.at(i).pdf);
         if (i == 1) {
-            QCOMPARE(outcomes.at(i).loadReason, reason);
+            QCOMPARE(outcomes.at(i).loadReason.code(), reason);
             QVERIFY(!outcomes.at(i).loaded);
             if (printedText.isEmpty())
                 QVERIFY2(text.trimmed().isEmpty(), qPrintable(text));
@@ -749,7 +749,7 @@ void TestDocumentPrinter::failingEntryInFlightLeavesItsNeighboursAlone()
                 QVERIFY2(text.contains(printedText), qPrintable(text));
             continue;
         }
-        QVERIFY2(outcomes.at(i).loaded && outcomes.at(i).loadReason.isEmpty(),
+        QVERIFY2(outcomes.at(i).loaded && outcomes.at(i).loadReason.isNone(),
                  qPrintable(outcomes.at(i).loadProblem));
         QVERIFY2(text.contains(markers.at(i)), qPrintable(text));
         for (const QString &other : markers) {
@@ -839,13 +839,13 @@ void TestDocumentPrinter::lateAnswersLeaveTheNextEntryAlone()
     const DocumentOutcome second = printEntry(printer, printers, entries.at(1));
 
     QVERIFY(first.jobAccepted());
-    QVERIFY2(second.loaded && second.loadReason.isEmpty(), qPrintable(second.loadProblem));
+    QVERIFY2(second.loaded && second.loadReason.isNone(), qPrintable(second.loadProblem));
     QCOMPARE(printers.jobs.size(), 2);
     const QString firstText = pdfText(printers.jobs.at(0).pdf);
     if (!printedText.isEmpty())
         QVERIFY2(firstText.contains(printedText), qPrintable(firstText));
     if (kind == "busy")
-        QVERIFY2(!first.loadReason.isEmpty(), "a page busy past its limit is reported");
+        QVERIFY2(!first.loadReason.isNone(), "a page busy past its limit is reported");
     if (kind == "mhtml") {
         // An archive runs no scripts, and is not held up by asking it for fonts.
         QVERIFY2(first.loaded, qPrintable(first.loadProblem));
@@ -919,7 +919,7 @@ void TestDocumentPrinter::failuresNameTheirCause()
     printers.defaultName = "queue";
     DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(10000));
     const RenderEngine::RenderedDocument rendered = renderNow(printer, entry);
-    QCOMPARE(rendered.outcome.loadReason, reason);
+    QCOMPARE(rendered.outcome.loadReason.code(), reason);
     QVERIFY(!rendered.outcome.loaded);
     if (kind == "missing-relative")
         QCOMPARE(rendered.outcome.url.scheme(), QStringLiteral("file"));

@@ -113,7 +113,7 @@ void TestPrintSession::chosenPositionsSkipsAndKeptBackJobs()
     const QStringList list = {page("one"), page("missing"), page("three"), page("four")};
     RenderEngine::RenderedDocument missing;
     missing.outcome.loadProblem = QStringLiteral("The document could not be loaded");
-    missing.outcome.loadReason = QStringLiteral("not-found");
+    missing.outcome.loadReason = LoadReason::Kind::NotFound;
     engine.answers.insert(page("missing"), missing);
     session.setBeforePrinting([](const PrintSession::EntryResult &result) {
         return result.entryText.endsWith("three.htm") ? QStringLiteral("kept") : QString();
@@ -131,7 +131,7 @@ void TestPrintSession::chosenPositionsSkipsAndKeptBackJobs()
     QCOMPARE(results.size(), 3);
     QCOMPARE(results.at(0).position, 2);
     QVERIFY(results.at(0).skipped);
-    QCOMPARE(results.at(0).outcome.loadReason, QStringLiteral("not-found"));
+    QCOMPARE(results.at(0).outcome.loadReason, LoadReason(LoadReason::Kind::NotFound));
     QCOMPARE(results.at(1).keptBack, QStringLiteral("kept"));
     QVERIFY(!results.at(1).pdf.isEmpty());
     QVERIFY(results.at(2).outcome.jobAccepted());
