@@ -36,14 +36,14 @@ if [ "${#missing[@]}" -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 bash tools/start-test-cups.sh >/dev/null
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILLMOOR_BENCH=ON >/dev/null
 cmake --build build-bench --target quillmoor-print >/dev/null
 # The program as it was with Qt WebEngine, built from its own commit.
 if [ ! -x build-webengine/src/quillmoor-print ]; then
     rm -rf build-webengine-src
     git worktree add --force --detach build-webengine-src "$WEBENGINE_COMMIT" >/dev/null 2>&1
     cmake -S build-webengine-src -B build-webengine -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=OFF >/dev/null
+        -DBUILD_TESTING=OFF -DQUILLMOOR_BENCH=ON >/dev/null
     cmake --build build-webengine --target quillmoor-print >/dev/null
     git worktree remove --force build-webengine-src
 fi

@@ -12,7 +12,7 @@ if ! command -v chromium >/dev/null; then
     $SUDO apt-get install -y -qq chromium >/dev/null
 fi
 bash tools/start-test-cups.sh >/dev/null
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUILLMOOR_BENCH=ON >/dev/null
 cmake --build build-bench --target bench_print >/dev/null
 
 work=$(mktemp -d)

@@ -46,7 +46,7 @@ void TestCupsPrinters::initTestCase()
 // Asks the printers one question after another and keeps their answers.
 struct Answers
 {
-    explicit Answers(CupsPrinters &printers) : printers(printers) {}
+    explicit Answers(CupsPrinters &asked) : printers(asked) {}
 
     void listPrinters()
     {

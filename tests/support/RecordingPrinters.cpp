@@ -28,7 +28,7 @@ void RecordingPrinters::checkDestination(const QString &printer, QObject *contex
 }
 
 void RecordingPrinters::prepareRun(const std::optional<QString> &newDefault,
-                                   const QString &destination, QObject *context,
+                                   const QString &runDestination, QObject *context,
                                    std::function<void()> ready)
 {
     Q_UNUSED(context);
@@ -38,8 +38,8 @@ void RecordingPrinters::prepareRun(const std::optional<QString> &newDefault,
         if (names.contains(*newDefault))
             defaultName = *newDefault;
     }
-    this->destination = destination;
-    events.append(QStringLiteral("destination:") + destination);
+    destination = runDestination;
+    events.append(QStringLiteral("destination:") + runDestination);
     events.append(QStringLiteral("run:begin"));
     ready();
 }

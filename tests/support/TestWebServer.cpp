@@ -90,13 +90,13 @@ void TestWebServer::serve(QTcpSocket *socket)
         return;
     QTimer::singleShot(reply.delayMs, socket, [this, socket, reply, path] {
         const QByteArray reason = reply.status == 200 ? "OK" : "Error";
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + reason +
+        QByteArray header = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + reason +
                           "\r\nContent-Type: " + reply.contentType +
                           "\r\nCache-Control: no-store\r\n" + reply.extraHeaders;
         if (reply.finishes)
-            head += "Content-Length: " + QByteArray::number(reply.body.size()) +
+            header += "Content-Length: " + QByteArray::number(reply.body.size()) +
                     "\r\nConnection: close\r\n";
-        socket->write(head + "\r\n");
+        socket->write(header + "\r\n");
         socket->flush();
         QTimer::singleShot(reply.bodyDelayMs, socket, [this, socket, reply, path] {
             socket->write(reply.body);
