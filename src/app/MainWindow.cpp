@@ -8,13 +8,14 @@
 #include "app/PrintRun.h"
 #include "app/PrinterSelection.h"
 #include "app/ProgressLine.h"
+#include "app/Twips.h"
 #include "core/AppError.h"
 #include "core/Dialogs.h"
+#include "core/ErrorLines.h"
 #include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "core/PathUtils.h"
 #include "core/SettingsStore.h"
-#include "core/Twips.h"
 #include "platform/CursorPicture.h"
 #include "platform/FileSystem.h"
 #include "printing/DocumentPrinter.h"
@@ -339,32 +340,38 @@ QString MainWindow::applicationTitle() const
 void MainWindow::load()
 {
     GuardedRoutine guard(m_services.dialogs, ErrorLocation::windowLoad());
-    guard.step(100, [&] { applySkin(); });
+    guard.step(ErrorLines::WindowLoad::ApplySkin, [&] { applySkin(); });
     const QString pointerPicture = m_services.programFolder + QLatin1String("/HAND-M.CUR");
-    if (guard.test(104, [&] { return m_services.fileSystem.exists(pointerPicture); }))
-        guard.step(106, [&] { m_customPointer = LoadCursorPicture(pointerPicture); });
-    guard.step(108,
+    if (guard.test(ErrorLines::WindowLoad::PointerPictureThere,
+                   [&] { return m_services.fileSystem.exists(pointerPicture); }))
+        guard.step(ErrorLines::WindowLoad::LoadPointerPicture,
+                   [&] { m_customPointer = LoadCursorPicture(pointerPicture); });
+    guard.step(ErrorLines::WindowLoad::WebSiteAndSamples,
                [&] { WebSiteOpener(m_services.opener, m_services.random).MaybeOpenWebSite(); });
-    if (guard.test(108, [&] {
+    if (guard.test(ErrorLines::WindowLoad::WebSiteAndSamples, [&] {
             return m_services.settings
                 .read(QString::fromLatin1(SettingKeys::SampleList.storedName), QString())
                 .isEmpty();
         }))
-        guard.step(108, [&] { sampleFiles().RecordSampleList(); });
-    guard.step(126, [&] { setWindowTitle(QString::fromLatin1(ProductName)); });
-    guard.step(126, [&] { setWindowIcon(applicationIcon()); });
-    guard.step(126, [&] { showApplicationTitle(); });
-    guard.step(128, [&] { printList->addColumn(QStringLiteral("HTML File(s)")); });
-    guard.step(130, [&] { printList->setColumnWidthTwips(1, 6500); });
+        guard.step(ErrorLines::WindowLoad::WebSiteAndSamples,
+                   [&] { sampleFiles().RecordSampleList(); });
+    guard.step(ErrorLines::WindowLoad::TitleAndIcon,
+               [&] { setWindowTitle(QString::fromLatin1(ProductName)); });
+    guard.step(ErrorLines::WindowLoad::TitleAndIcon, [&] { setWindowIcon(applicationIcon()); });
+    guard.step(ErrorLines::WindowLoad::TitleAndIcon, [&] { showApplicationTitle(); });
+    guard.step(ErrorLines::WindowLoad::ListColumn,
+               [&] { printList->addColumn(QStringLiteral("HTML File(s)")); });
+    guard.step(ErrorLines::WindowLoad::ColumnWidth,
+               [&] { printList->setColumnWidthTwips(1, 6500); });
     // Asking the print service may take long: the window shows meanwhile.
     QTimer::singleShot(0, this, &MainWindow::fillPrinterBox);
-    guard.step(132,
+    guard.step(ErrorLines::WindowLoad::StoredSettings,
                [&] { pauseField->setText(m_services.settings.read(SettingKeys::PauseSeconds)); });
-    guard.step(132, [&] {
+    guard.step(ErrorLines::WindowLoad::StoredSettings, [&] {
         skipFailedBox->setChecked(m_services.settings.read(SettingKeys::UnloadedEntries)
                                       .compare(QLatin1String("skip"), Qt::CaseInsensitive) == 0);
     });
-    guard.step(132, [&] { restoreSize(); });
+    guard.step(ErrorLines::WindowLoad::StoredSettings, [&] { restoreSize(); });
 }
 
 void MainWindow::restoreSize()
@@ -397,12 +404,12 @@ void MainWindow::showPrinters(const Printers::PrinterList &printers)
     m_printerBoxFilled = true;
     GuardedRoutine guard(m_services.dialogs, ErrorLocation::windowLoad());
     QString goneName;
-    guard.step(132, [&] {
+    guard.step(ErrorLines::WindowLoad::StoredSettings, [&] {
         goneName = PrinterSelection(m_services.settings, *printerBox).fillPrinterList(printers);
     });
     // The printer chosen last time has gone: the box stays empty, and says why once.
     if (!goneName.isEmpty())
-        guard.step(132, [&] {
+        guard.step(ErrorLines::WindowLoad::StoredSettings, [&] {
             m_services.dialogs.messageBox(PrintRun::printerGoneText(goneName), QString(),
                                           Dialogs::Buttons::Ok, Dialogs::Icon::None);
         });
@@ -461,7 +468,7 @@ SampleFiles MainWindow::sampleFiles()
 void MainWindow::showInformation(const QString &location, const QString &text)
 {
     GuardedRoutine guard(m_services.dialogs, location);
-    guard.step(100, [&] {
+    guard.step(ErrorLines::SingleStep::Only, [&] {
         m_services.dialogs.messageBox(text, QString(), Dialogs::Buttons::Ok, Dialogs::Icon::None);
     });
 }
@@ -479,7 +486,7 @@ void MainWindow::explainPause()
 void MainWindow::addSampleFiles()
 {
     GuardedRoutine guard(m_services.dialogs, ErrorLocation::addSampleFiles());
-    guard.step(100, [&] { sampleFiles().addSampleFiles(*m_entries); });
+    guard.step(ErrorLines::SingleStep::Only, [&] { sampleFiles().addSampleFiles(*m_entries); });
 }
 
 void MainWindow::pointerOverButton()
@@ -694,8 +701,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::beforeClosing()
 {
     GuardedRoutine guard(m_services.dialogs, ErrorLocation::windowClosing());
-    guard.step(100, [] { QCoreApplication::processEvents(); });
-    guard.step(102, [] { QCoreApplication::processEvents(); });
+    guard.step(ErrorLines::WindowClosing::FirstEvents, [] { QCoreApplication::processEvents(); });
+    guard.step(ErrorLines::WindowClosing::SecondEvents, [] { QCoreApplication::processEvents(); });
 }
 
 void MainWindow::endProgram()

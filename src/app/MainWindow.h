@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/PointerCode.h"
 #include "app/WebSiteOpener.h"
-#include "core/PointerCode.h"
 #include "core/SettingKeys.h"
 #include "platform/Printers.h"
 #include "printing/PrintSession.h"

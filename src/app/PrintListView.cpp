@@ -1,7 +1,7 @@
 #include "app/PrintListView.h"
 
+#include "app/Twips.h"
 #include "core/AppError.h"
-#include "core/Twips.h"
 #include "printlist/PrintListModel.h"
 
 #include <QApplication>

@@ -1,11 +1,12 @@
 #include "app/PrintRun.h"
 
+#include "app/PointerCode.h"
 #include "core/AppError.h"
 #include "core/Dialogs.h"
+#include "core/ErrorLines.h"
 #include "core/ErrorLocation.h"
 #include "core/ErrorReport.h"
 #include "core/GuardedRoutine.h"
-#include "core/PointerCode.h"
 #include "core/ShownText.h"
 #include "platform/Printers.h"
 
@@ -28,9 +29,9 @@ void PrintRun::start()
         return;
     GuardedRoutine guard(m_dialogs, ErrorLocation::startPrinting());
     const int count = guard.value<int>(
-        100, [&] { return m_window.entryCount(); }, 0);
+        ErrorLines::StartPrinting::CountEntries, [&] { return m_window.entryCount(); }, 0);
     if (count == 0) {
-        guard.step(102, [&] {
+        guard.step(ErrorLines::StartPrinting::NoEntries, [&] {
             m_dialogs.messageBox(QStringLiteral("No files added."), QString(), Dialogs::Buttons::Ok,
                                  Dialogs::Icon::None);
         });
@@ -38,8 +39,9 @@ void PrintRun::start()
     }
     // The run goes to the printer the window shows, or to none: never to
     // whichever printer is the default when the shown one has gone.
-    const QString printer = guard.value<QString>(
-        106, [&] { return m_window.printerName(); }, QString());
+    const auto printer = guard.value<QString>(
+        ErrorLines::StartPrinting::ChosenPrinter, [&] { return m_window.printerName(); },
+        QString());
     // The window goes on answering while the print service is asked.
     m_checking = true;
     m_session.checkPrinter(
@@ -55,7 +57,7 @@ void PrintRun::startRun(const QString &printer, PrintSession::PrinterCheck check
 {
     GuardedRoutine guard(m_dialogs, ErrorLocation::startPrinting());
     QString refusal;
-    int refusalLine = 102;
+    int refusalLine = ErrorLines::StartPrinting::NoPrintService;
     switch (check) {
     case PrintSession::PrinterCheck::ServiceUnreachable:
         refusal = QStringLiteral("The print service cannot be reached.");
@@ -65,12 +67,12 @@ void PrintRun::startRun(const QString &printer, PrintSession::PrinterCheck check
         break;
     case PrintSession::PrinterCheck::PrinterGone:
         refusal = printerGoneText(printer);
-        refusalLine = 106;
+        refusalLine = ErrorLines::StartPrinting::PrinterRefused;
         break;
     case PrintSession::PrinterCheck::NoDefault:
         // Nothing chosen and nothing to fall back on: every job would fail alike.
         refusal = QStringLiteral("Choose a printer first.");
-        refusalLine = 106;
+        refusalLine = ErrorLines::StartPrinting::PrinterRefused;
         break;
     case PrintSession::PrinterCheck::Ready:
         break;
@@ -81,7 +83,7 @@ void PrintRun::startRun(const QString &printer, PrintSession::PrinterCheck check
         });
         return;
     }
-    guard.step(104, [&] { m_window.setRunGoing(true); });
+    guard.step(ErrorLines::StartPrinting::RunGoing, [&] { m_window.setRunGoing(true); });
     PrintSession::Run run;
     run.entries = {m_window.entryCount, m_window.entryText};
     run.printer = printer;
@@ -112,16 +114,16 @@ void PrintRun::cancel()
 void PrintRun::showEntryStarted(int position)
 {
     GuardedRoutine guard(m_dialogs, ErrorLocation::startPrinting());
-    guard.step(114, [&] {
+    guard.step(ErrorLines::StartPrinting::EntryProgress, [&] {
         const double share = double(position) / double(m_window.entryCount()) * 100.0;
         m_window.setProgressValue(qRound(share));
     });
-    guard.step(116, [&] {
+    guard.step(ErrorLines::StartPrinting::EntryLine, [&] {
         const int total = m_window.entryCount();
         m_window.setProgressText(progressText(position, total, m_window.entryText(position)));
         m_window.showCount(QStringLiteral("%1 of %2").arg(position).arg(total));
     });
-    guard.step(120, [&] { m_window.setRunGoing(true); });
+    guard.step(ErrorLines::StartPrinting::EntryRunGoing, [&] { m_window.setRunGoing(true); });
 }
 
 void PrintRun::entryDone(const PrintSession::EntryResult &result)
@@ -133,7 +135,8 @@ void PrintRun::entryDone(const PrintSession::EntryResult &result)
     const QString failure = result.outcome.renderProblem.isEmpty() ? result.outcome.jobProblem
                                                                    : result.outcome.renderProblem;
     if (!failure.isEmpty())
-        ShowErrorReport(m_dialogs, ErrorLocation::printStep(), 112, failure);
+        ShowErrorReport(m_dialogs, ErrorLocation::printStep(), ErrorLines::PrintStep::JobFailed,
+                        failure);
 }
 
 QString PrintRun::problemOf(const PrintSession::EntryResult &result)
@@ -153,17 +156,20 @@ QString PrintRun::problemOf(const PrintSession::EntryResult &result)
 
 void PrintRun::reportOverflow()
 {
-    ShowErrorReport(m_dialogs, ErrorLocation::startPrinting(), 126, QStringLiteral("Overflow"));
+    ShowErrorReport(m_dialogs, ErrorLocation::startPrinting(),
+                    ErrorLines::StartPrinting::PauseOverflow, QStringLiteral("Overflow"));
 }
 
 void PrintRun::close()
 {
     GuardedRoutine guard(m_dialogs, ErrorLocation::startPrinting());
-    guard.step(132, [&] { m_window.setRunGoing(false); });
-    guard.step(134, [&] { m_window.setProgressValue(0); });
-    guard.step(136, [&] { m_window.setProgressText(QStringLiteral("Progress Bar")); });
-    guard.step(136, [&] { m_window.showCount(QString()); });
-    guard.step(136, [&] {
+    guard.step(ErrorLines::StartPrinting::RunEnded, [&] { m_window.setRunGoing(false); });
+    guard.step(ErrorLines::StartPrinting::ProgressEmpty, [&] { m_window.setProgressValue(0); });
+    guard.step(ErrorLines::StartPrinting::ProgressTextAndMarks,
+               [&] { m_window.setProgressText(QStringLiteral("Progress Bar")); });
+    guard.step(ErrorLines::StartPrinting::ProgressTextAndMarks,
+               [&] { m_window.showCount(QString()); });
+    guard.step(ErrorLines::StartPrinting::ProgressTextAndMarks, [&] {
         for (const Mark &mark : std::as_const(m_marks))
             m_window.markProblem(mark.position, mark.text, mark.reason);
     });
@@ -171,7 +177,7 @@ void PrintRun::close()
     const int printed = attempted - int(m_marks.size());
     const int total = m_window.entryCount();
     const bool stoppedEarly = std::exchange(m_stopped, false) && attempted < total;
-    guard.step(138, [&] {
+    guard.step(ErrorLines::StartPrinting::ClosingMessage, [&] {
         m_dialogs.messageBox(stoppedEarly ? stoppedText(printed, total)
                                           : doneText(printed, attempted),
                              QString(), Dialogs::Buttons::Ok, Dialogs::Icon::None);

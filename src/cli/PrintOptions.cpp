@@ -1,7 +1,7 @@
 #include "cli/PrintOptions.h"
 
 #include "cli/EntrySources.h"
-#include "platform/CupsPrinters.h"
+#include "platform/PageSetup.h"
 #include "platform/TerminalSecret.h"
 #include "printing/DocumentPrinter.h"
 #include "printing/HeaderFooterStamp.h"
@@ -275,7 +275,7 @@ QString readOutput(const QCommandLineParser &parser, const OptionTable &o, Print
         options.jobOptions.append({"copies", QByteArray::number(count)});
     }
     for (const QString &value : parser.values(o.option)) {
-        const auto parsedOptions = CupsPrinters::parseOptions(value);
+        const auto parsedOptions = PageSetup::parseOptions(value);
         if (parsedOptions.isEmpty())
             return QStringLiteral("invalid -o value (NAME=VALUE ...): ") + value;
         options.jobOptions += parsedOptions;
@@ -396,8 +396,7 @@ QString readLook(const QCommandLineParser &parser, const OptionTable &o, PrintOp
         }
         option = options.jobOptions.erase(option);
     }
-    if (const QString problem = CupsPrinters::pageSetupProblem(options.jobOptions);
-        !problem.isEmpty())
+    if (const QString problem = PageSetup::problem(options.jobOptions); !problem.isEmpty())
         return problem;
     if (!pageRanges.isNull()) {
         look.pages = QPageRanges::fromString(pageRanges);

@@ -1,10 +1,9 @@
 #include "platform/CupsPrinters.h"
 
 #include "core/AppError.h"
+#include "platform/PageSetup.h"
 #include "platform/ServiceThread.h"
 
-#include <QFile>
-#include <QRectF>
 #include <QSizeF>
 
 #include <cups/cups.h>
@@ -178,21 +177,6 @@ QStringList installedPrinters(http_t *http)
     return names;
 }
 
-// The paper of a media name (PWG, legacy or PPD: "iso_a5_148x210mm",
-// "a4", "Letter"), from the library's own table.
-std::optional<QPageSize> paperOfName(const char *media)
-{
-    pwg_media_t *pwg = pwgMediaForPWG(media);
-    if (!pwg)
-        pwg = pwgMediaForLegacy(media);
-    if (!pwg)
-        pwg = pwgMediaForPPD(media);
-    if (!pwg || pwg->width <= 0 || pwg->length <= 0)
-        return std::nullopt;
-    return QPageSize(QSizeF(pwg->width / 100.0, pwg->length / 100.0), QPageSize::Millimeter,
-                     QString::fromUtf8(media), QPageSize::FuzzyMatch);
-}
-
 struct DestInfoDeleter
 {
     void operator()(cups_dinfo_t *info) const { cupsFreeDestInfo(info); }
@@ -204,7 +188,7 @@ QPageSize paperSizeOf(http_t *http, cups_dest_t *dest, cups_dinfo_t *info)
 {
     // Saved media is read by its name: a raw queue tells no sizes of its own.
     if (const char *media = cupsGetOption("media", dest->num_options, dest->options)) {
-        if (const auto paper = paperOfName(media))
+        if (const auto paper = PageSetup::paperOfName(media))
             return *paper;
     }
     cups_size_t size;
@@ -354,7 +338,8 @@ void CupsPrinters::askJobStates(const QList<int> &jobIds, QObject *context,
             cupsFreeJobs(count, jobs);
             return states;
         },
-        [done = std::move(done)](std::optional<QHash<int, JobState>> states, std::exception_ptr) {
+        [done = std::move(done)](const std::optional<QHash<int, JobState>> &states,
+                                 const std::exception_ptr &) {
             done(states.value_or(QHash<int, JobState>()));
         });
 }
@@ -402,7 +387,8 @@ void CupsPrinters::checkDestination(const QString &printer, QObject *context, Ch
                 check.exists = bool(destination(connection.http(), name));
             return check;
         },
-        [done = std::move(done)](std::optional<DestinationCheck> check, std::exception_ptr) {
+        [done = std::move(done)](const std::optional<DestinationCheck> &check,
+                                 const std::exception_ptr &) {
             // No answer in time: the service cannot be reached.
             done(check.value_or(DestinationCheck()));
         });
@@ -423,12 +409,12 @@ void CupsPrinters::prepareRun(const std::optional<QString> &newDefault, const QS
                 makeDefault(connection.http(), name);
             return lookUpRun(connection.http(), settings);
         },
-        [this, ready = std::move(ready)](std::optional<std::shared_ptr<const Route>> run,
-                                         std::exception_ptr) {
+        [this, ready = std::move(ready)](const std::optional<std::shared_ptr<const Route>> &run,
+                                         const std::exception_ptr &) {
             m_run = run.value_or(nullptr);
             m_runLayout.reset();
             if (m_run)
-                m_runLayout = layoutFrom(m_run->paper, m_run->options);
+                m_runLayout = PageSetup::layoutFrom(m_run->paper, m_run->options);
             ready();
         });
 }
@@ -446,7 +432,8 @@ void CupsPrinters::listPrinters(QObject *context, std::function<void(const Print
             list.names = installedPrinters(connection.http());
             return list;
         },
-        [done = std::move(done)](std::optional<PrinterList> list, std::exception_ptr) {
+        [done = std::move(done)](const std::optional<PrinterList> &list,
+                                 const std::exception_ptr &) {
             done(list.value_or(PrinterList()));
         });
 }
@@ -457,128 +444,9 @@ void CupsPrinters::endRun()
     m_runLayout.reset();
 }
 
-std::optional<QPageSize> CupsPrinters::paperNamed(const QString &media)
-{
-    // The library's tables spell "Letter" and "A4"; people and /etc/papersize
-    // write "letter" and "a4".
-    const QString name = media.trimmed();
-    for (const QString &spelling : {name, name.left(1).toUpper() + name.mid(1), name.toUpper()}) {
-        if (const auto paper = paperOfName(spelling.toUtf8().constData()))
-            return paper;
-    }
-    return std::nullopt;
-}
-
-QPageSize CupsPrinters::systemPaper()
-{
-    // As libpaper finds it: PAPERSIZE, the file PAPERCONF names, /etc/papersize.
-    QString name = qEnvironmentVariable("PAPERSIZE");
-    if (name.trimmed().isEmpty()) {
-        QString path = qEnvironmentVariable("PAPERCONF");
-        if (path.isEmpty())
-            path = QStringLiteral("/etc/papersize");
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            while (!file.atEnd() && name.trimmed().isEmpty()) {
-                const QString line = QString::fromUtf8(file.readLine()).trimmed();
-                if (!line.startsWith(QLatin1Char('#')))
-                    name = line.section(QLatin1Char(' '), 0, 0);
-            }
-        }
-    }
-    return paperNamed(name).value_or(QPageSize(QPageSize::A4));
-}
-
 void CupsPrinters::useOptionsAlone(const QList<std::pair<QByteArray, QByteArray>> &options)
 {
-    m_layout = layoutFrom(systemPaper(), options);
-}
-
-std::optional<QPageSize> CupsPrinters::paperOfMedia(const QByteArray &media)
-{
-    // "A4", or a paper with its source and type: "a4,tray1,plain".
-    for (const QByteArray &part : media.split(',')) {
-        if (const auto paper = paperNamed(QString::fromUtf8(part)))
-            return paper;
-    }
-    return std::nullopt;
-}
-
-QString CupsPrinters::pageSetupProblem(const QList<std::pair<QByteArray, QByteArray>> &options)
-{
-    for (const auto &[name, value] : options) {
-        if (name == "media" && !paperOfMedia(value))
-            return QStringLiteral("unknown paper in -o media=") + QString::fromUtf8(value);
-    }
-    const QPageLayout layout = layoutFrom(systemPaper(), options);
-    const QSizeF paper = layout.fullRect(QPageLayout::Point).size();
-    // A line of text at least: less is no page to print on.
-    constexpr qreal LeastRoom = 36;
-    qreal across = paper.width();
-    qreal down = paper.height();
-    for (const auto &[name, value] : options) {
-        bool number = false;
-        const qreal points = value.toDouble(&number);
-        const bool sideways = name == "page-left" || name == "page-right";
-        if (!sideways && name != "page-top" && name != "page-bottom")
-            continue;
-        if (!number || points < 0)
-            return QStringLiteral("invalid -o %1 value (points): ").arg(QString::fromUtf8(name)) +
-                   QString::fromUtf8(value);
-        (sideways ? across : down) -= points;
-        if (across < LeastRoom || down < LeastRoom)
-            return QStringLiteral("-o %1=%2 leaves no room to print on a %3 page")
-                .arg(QString::fromUtf8(name), QString::fromUtf8(value), layout.pageSize().key());
-    }
-    return QString();
-}
-
-QPageLayout CupsPrinters::layoutFrom(const QPageSize &paper,
-                                     const QList<std::pair<QByteArray, QByteArray>> &options)
-{
-    // 10 mm, as the program always printed.
-    constexpr qreal DefaultMargin = 10.0 * 72.0 / 25.4;
-    QPageSize size = paper;
-    QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QMarginsF margins(DefaultMargin, DefaultMargin, DefaultMargin, DefaultMargin);
-    for (const auto &[name, value] : options) {
-        bool number = false;
-        const qreal points = value.toDouble(&number);
-        if (name == "media") {
-            if (const auto named = paperOfMedia(value))
-                size = *named;
-        } else if (name == "landscape") {
-            orientation = value == "false" ? QPageLayout::Portrait : QPageLayout::Landscape;
-        } else if (name == "orientation-requested") {
-            // 4 and 5 turn the page; 3 and 6 keep it upright.
-            orientation =
-                value == "4" || value == "5" ? QPageLayout::Landscape : QPageLayout::Portrait;
-        } else if (number && points >= 0) {
-            if (name == "page-left")
-                margins.setLeft(points);
-            else if (name == "page-right")
-                margins.setRight(points);
-            else if (name == "page-top")
-                margins.setTop(points);
-            else if (name == "page-bottom")
-                margins.setBottom(points);
-        }
-    }
-    QPageLayout layout(size, orientation, QMarginsF(), QPageLayout::Point);
-    // Margins that leave no room on the page are not taken.
-    layout.setMargins(margins);
-    return layout;
-}
-
-QList<std::pair<QByteArray, QByteArray>> CupsPrinters::parseOptions(const QString &text)
-{
-    cups_option_t *parsed = nullptr;
-    const int count = cupsParseOptions(text.toUtf8().constData(), 0, &parsed);
-    QList<std::pair<QByteArray, QByteArray>> options;
-    for (int i = 0; i < count; ++i)
-        options.append({QByteArray(parsed[i].name), QByteArray(parsed[i].value)});
-    cupsFreeOptions(count, parsed);
-    return options;
+    m_layout = PageSetup::layoutFrom(PageSetup::systemPaper(), options);
 }
 
 QPageLayout CupsPrinters::pageLayout()
@@ -587,7 +455,7 @@ QPageLayout CupsPrinters::pageLayout()
         return *m_layout;
     if (m_runLayout)
         return *m_runLayout;
-    return layoutFrom(QPageSize(QPageSize::A4), {});
+    return PageSetup::layoutFrom(QPageSize(QPageSize::A4), {});
 }
 
 QByteArray CupsPrinters::jobTitle(const QString &title)
@@ -628,7 +496,7 @@ void CupsPrinters::submitPdf(const QByteArray &pdf, const QString &title, QObjec
             }
         },
         [done = std::move(done), limit = m_answerLimit](std::optional<int> job,
-                                                        std::exception_ptr error) {
+                                                        const std::exception_ptr &error) {
             try {
                 if (error)
                     std::rethrow_exception(error);

@@ -74,32 +74,10 @@ public:
     void submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
                    JobAnswer done) override;
 
-    // The paper a media name stands for ("A5", "Letter", "iso_a4_210x297mm");
-    // nothing for a name the library does not know. Asks no scheduler.
-    static std::optional<QPageSize> paperNamed(const QString &media);
-    // The system's paper size, as PAPERSIZE or /etc/papersize name it (A4
-    // when neither does).
-    static QPageSize systemPaper();
     // Documents are laid out on the system's paper with these options
     // (media, orientation, margins), whatever a destination's are: for PDF
     // files made without a printer, no scheduler is asked.
     void useOptionsAlone(const QList<std::pair<QByteArray, QByteArray>> &options);
-
-    // The page that options give on the paper, as lp options name it:
-    // "media", "landscape", "orientation-requested", "page-left",
-    // "page-right", "page-top" and "page-bottom" (points), later ones over
-    // earlier ones.
-    // Why the job options lay out no page to print on (a paper no one
-    // knows, margins that leave no room, on the paper they name or the
-    // system's); empty when they do.
-    static QString pageSetupProblem(const QList<std::pair<QByteArray, QByteArray>> &options);
-    // The paper of a media value, which may name a source and a type too.
-    static std::optional<QPageSize> paperOfMedia(const QByteArray &media);
-    static QPageLayout layoutFrom(const QPageSize &paper,
-                                  const QList<std::pair<QByteArray, QByteArray>> &options);
-    // The options of one -o argument, as lp reads them: several NAME=VALUE
-    // separated by spaces, quoted values, a bare NAME for a boolean (true).
-    static QList<std::pair<QByteArray, QByteArray>> parseOptions(const QString &text);
 
     // CUPS refuses job names over 255 bytes; longer titles are cut at a
     // character boundary.

@@ -96,7 +96,6 @@ QString DocumentPage::pageId() const
 
 void DocumentPage::release()
 {
-    m_entry.reset();
     m_stage = Stage::Idle;
     m_rendersByItself = false;
     m_atTurn = false;
@@ -123,10 +122,9 @@ void DocumentPage::dropPage()
     m_pageSpent = false;
 }
 
-void DocumentPage::load(const QString &entryText, const QUrl &url, const QPageLayout &layout)
+void DocumentPage::load(const QUrl &url, const QPageLayout &layout)
 {
     ++m_generation;
-    m_entry = entryText;
     m_layout = layout;
     m_stage = Stage::Loading;
     m_rendersByItself = true;
@@ -553,7 +551,6 @@ DocumentPage::Result DocumentPage::takeResult()
 {
     Result result{m_outcome, std::exchange(m_pdf, QByteArray()),
                   std::exchange(m_renderProblem, QString())};
-    m_entry.reset();
     m_stage = Stage::Idle;
     m_atTurn = false;
     return result;

@@ -61,9 +61,7 @@ public:
 
     // Starts loading the entry's address and returns; the page is rendered
     // on the layout once it and its fonts have loaded.
-    void load(const QString &entryText, const QUrl &url, const QPageLayout &layout);
-    // The entry loaded and not yet handed over by takeResult().
-    const std::optional<QString> &entry() const { return m_entry; }
+    void load(const QUrl &url, const QPageLayout &layout);
 
     // The entry's turn has come: the load limit counts from now, and a
     // document that cannot be printed is replaced by an empty page.
@@ -133,7 +131,6 @@ private:
     // Where the page's work stood at the fonts' last answer, while that is handled.
     std::optional<QVariant> m_settleAnswer;
     Stage m_stage = Stage::Idle;
-    std::optional<QString> m_entry;
     QPageLayout m_layout;
     // Set while a document that loaded well may go on to its PDF by itself.
     bool m_rendersByItself = false;

@@ -193,8 +193,7 @@ void DocumentPrinter::startComingEntries()
         entry->page = free;
         m_inFlight.append(entry);
         const bool opened = refusalOf(entry->sourceText) != LoadReason::Kind::NotADocument;
-        free->load(entry->entryText,
-                   opened ? entry->sourceUrl : QUrl(QStringLiteral("about:blank")), layout);
+        free->load(opened ? entry->sourceUrl : QUrl(QStringLiteral("about:blank")), layout);
     }
 }
 
@@ -218,7 +217,8 @@ void DocumentPrinter::takeResult(DocumentPage &page)
                                     [&](const InFlightPtr &entry) { return entry->page == &page; });
     if (found == m_inFlight.cend() || !page.hasResult())
         return; // an answer for an entry no longer wanted
-    const InFlightPtr entry = *found;
+    // A copy: delivering the entry takes it out of m_inFlight.
+    const InFlightPtr entry = *found; // NOLINT(performance-unnecessary-copy-initialization)
     keepResult(*entry, page);
     if (entry == m_current)
         deliver();
@@ -274,7 +274,8 @@ void DocumentPrinter::keepResult(InFlight &entry, DocumentPage &page)
         entry.pdf = PdfPages::kept(entry.pdf, m_look.pages);
         if (entry.pdf.isEmpty()) {
             entry.outcome.noPagesInRange = true;
-            entry.outcome.renderProblem = QStringLiteral("None of the pages asked for is in the document");
+            entry.outcome.renderProblem =
+                QStringLiteral("None of the pages asked for is in the document");
         }
     }
     // The page counts as busy until it is ready for another entry.

@@ -1,5 +1,6 @@
 #include "printlist/DroppedFilesAdder.h"
 
+#include "core/ErrorLines.h"
 #include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "platform/FileSystem.h"
@@ -24,12 +25,12 @@ void DroppedFilesAdder::addNext()
     GuardedRoutine guard(m_dialogs, ErrorLocation::filesDropped());
     while (!m_pending.isEmpty()) {
         const QString dropped = m_pending.takeFirst();
-        const bool folder = guard.test(102, [&] {
+        const bool folder = guard.test(ErrorLines::FilesDropped::IsFolder, [&] {
             return m_fileSystem.isExistingFolder(dropped) &&
                    (m_fileSystem.attributes(dropped) & 16) != 0;
         });
         if (!folder) {
-            guard.step(104, [&] { m_list.appendEntry(dropped); });
+            guard.step(ErrorLines::FilesDropped::AddFile, [&] { m_list.appendEntry(dropped); });
             continue;
         }
         auto *walk = new FolderWalk(m_dialogs, m_fileSystem, m_list, this);
@@ -37,7 +38,8 @@ void DroppedFilesAdder::addNext()
             walk->deleteLater();
             addNext();
         });
-        walk->start(dropped, QStringLiteral("*.*"), ErrorLocation::filesDropped(), 108);
+        walk->start(dropped, QStringLiteral("*.*"), ErrorLocation::filesDropped(),
+                    ErrorLines::FilesDropped::Walk);
         return;
     }
     emit finished();

@@ -1,9 +1,9 @@
 #include "printlist/FolderAdder.h"
 
 #include "core/Dialogs.h"
+#include "core/ErrorLines.h"
 #include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
-#include "core/PointerCode.h"
 #include "core/SettingsStore.h"
 #include "printlist/FolderWalk.h"
 #include "printlist/PrintListModel.h"
@@ -18,9 +18,10 @@ void FolderAdder::run()
 {
     GuardedRoutine guard(m_dialogs, ErrorLocation::addFolder());
     QString extension = QString::fromLatin1(SettingKeys::FolderExtension.defaultText);
-    guard.step(100, [&] { extension = m_settings.read(SettingKeys::FolderExtension); });
+    guard.step(ErrorLines::AddFolder::ReadExtension,
+               [&] { extension = m_settings.read(SettingKeys::FolderExtension); });
     QString typed;
-    guard.step(102, [&] {
+    guard.step(ErrorLines::AddFolder::AskExtension, [&] {
         typed = m_dialogs.inputBox(
             QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt "
                            "files, doc for all doc files, etc.)"),
@@ -30,20 +31,23 @@ void FolderAdder::run()
         emit finished();
         return;
     }
-    guard.step(106, [&] { m_settings.write(SettingKeys::FolderExtension, typed); });
+    guard.step(ErrorLines::AddFolder::StoreExtension,
+               [&] { m_settings.write(SettingKeys::FolderExtension, typed); });
 
     QString lastFolder;
-    guard.step(108, [&] { lastFolder = m_settings.read(SettingKeys::LastFolder); });
+    guard.step(ErrorLines::AddFolder::ReadLastFolder,
+               [&] { lastFolder = m_settings.read(SettingKeys::LastFolder); });
     QString folder;
-    guard.step(110, [&] {
+    guard.step(ErrorLines::AddFolder::AskFolder, [&] {
         folder = m_dialogs.browseForFolder(QStringLiteral("Please select folder:"), lastFolder);
     });
     if (folder.isEmpty()) {
         emit finished();
         return;
     }
-    guard.step(114, [&] { m_settings.write(SettingKeys::LastFolder, folder); });
-    guard.step(116, [&] { m_loading(true); });
+    guard.step(ErrorLines::AddFolder::StoreLastFolder,
+               [&] { m_settings.write(SettingKeys::LastFolder, folder); });
+    guard.step(ErrorLines::AddFolder::ShowLoading, [&] { m_loading(true); });
 
     auto *walk = new FolderWalk(m_dialogs, m_fileSystem, m_list, this);
     connect(walk, &FolderWalk::finished, this, [this, walk] {
@@ -52,5 +56,6 @@ void FolderAdder::run()
         emit finished();
     });
     // The extension is used exactly as typed: "*" gives "*.*".
-    walk->start(folder, QStringLiteral("*.") + typed, ErrorLocation::addFolder(), 120);
+    walk->start(folder, QStringLiteral("*.") + typed, ErrorLocation::addFolder(),
+                ErrorLines::AddFolder::Walk);
 }

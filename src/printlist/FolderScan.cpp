@@ -1,6 +1,7 @@
 #include "printlist/FolderScan.h"
 
 #include "core/AppError.h"
+#include "core/ErrorLines.h"
 #include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "core/PathUtils.h"
@@ -162,7 +163,8 @@ void FolderScan::collectStep()
         if (!IsExistingFolder(sub))
             return;
         GuardedRoutine guard(m_dialogs, ErrorLocation::folderWalk());
-        if (guard.test(128, [&] { return !isHiddenSystemFolder(sub); }))
+        if (guard.test(ErrorLines::FolderScan::KeepSubfolder,
+                       [&] { return !isHiddenSystemFolder(sub); }))
             found.append(sub);
         return;
     }
@@ -186,7 +188,8 @@ void FolderScan::listSubfolders(Level &level, QStringList &found, const QString 
     GuardedRoutine guard(m_dialogs, ErrorLocation::folderWalk());
     try {
         if (!level.oneListed) {
-            if (guard.test(110, [&] { return isHiddenSystemFolder(folder); }))
+            if (guard.test(ErrorLines::FolderScan::SkipHiddenSystemFolder,
+                           [&] { return isHiddenSystemFolder(folder); }))
                 return;
         } else if (isHiddenSystemFolder(folder)) {
             return;
@@ -261,8 +264,9 @@ void FolderScan::appendFolderFiles(const QStringList &folders, const QString &pa
 void FolderScan::appendFilesOf(const QString &folder, const QString &pattern, PrintListModel &list,
                                GuardedRoutine &guard)
 {
-    forEachFileOf(folder, pattern, guard,
-                  [&](const QString &path) { guard.step(138, [&] { list.appendEntry(path); }); });
+    forEachFileOf(folder, pattern, guard, [&](const QString &path) {
+        guard.step(ErrorLines::FolderScan::AddFile, [&] { list.appendEntry(path); });
+    });
 }
 
 QStringList FolderScan::folderFiles(const QStringList &folders, const QString &pattern,
@@ -280,14 +284,16 @@ void FolderScan::forEachFileOf(const QString &collected, const QString &pattern,
 {
     const QString folder = collected.left(collected.size() - 1);
     QStringList names;
-    guard.step(130, [&] { names = ListFolderFiles(folder, pattern); });
+    guard.step(ErrorLines::FolderScan::ListFiles,
+               [&] { names = ListFolderFiles(folder, pattern); });
     for (const QString &name : std::as_const(names)) {
         if (name.startsWith(QLatin1Char('~')))
             continue;
         const QString path = folder + QLatin1Char('/') + name;
         if (!IsExistingFile(path))
             continue;
-        if (guard.test(136, [&] { return m_fileSystem.attributes(path) == HiddenArchiveFile; }))
+        if (guard.test(ErrorLines::FolderScan::SkipHiddenFile,
+                       [&] { return m_fileSystem.attributes(path) == HiddenArchiveFile; }))
             continue;
         take(CleanPath(path));
     }

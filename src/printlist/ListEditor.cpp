@@ -1,6 +1,7 @@
 #include "printlist/ListEditor.h"
 
 #include "core/AppError.h"
+#include "core/ErrorLines.h"
 #include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "printlist/PrintListModel.h"
@@ -24,19 +25,20 @@ void ListEditor::moveUp()
     if (m_busy())
         return;
     GuardedRoutine guard(m_dialogs, ErrorLocation::moveEntryUp());
-    if (!guard.test(102, [&] { return m_list.entryCount() > 0; }))
+    if (!guard.test(ErrorLines::MoveEntry::ListHasEntries, [&] { return m_list.entryCount() > 0; }))
         return;
     int p = 0;
-    guard.step(104, [&] { p = selectedPosition(); });
-    if (guard.test(106, [&] { return selectedPosition() < 2; })) {
-        guard.step(108, [&] { m_focusList(); });
+    guard.step(ErrorLines::MoveEntry::ReadSelection, [&] { p = selectedPosition(); });
+    if (guard.test(ErrorLines::MoveEntry::AtTheEnd, [&] { return selectedPosition() < 2; })) {
+        guard.step(ErrorLines::MoveEntry::FocusAtTheEnd, [&] { m_focusList(); });
         return;
     }
-    guard.step(110, [&] { m_list.insertEntry(p - 1, m_list.entryText(p)); });
-    guard.step(112, [&] { m_list.removeEntry(p + 1); });
-    guard.step(114, [&] { m_list.selectEntry(p - 1); });
-    guard.step(116, [&] { m_list.revealEntry(p - 1); });
-    guard.step(118, [&] { m_focusList(); });
+    guard.step(ErrorLines::MoveEntry::CopyEntry,
+               [&] { m_list.insertEntry(p - 1, m_list.entryText(p)); });
+    guard.step(ErrorLines::MoveEntry::RemoveOldPlace, [&] { m_list.removeEntry(p + 1); });
+    guard.step(ErrorLines::MoveEntry::SelectMoved, [&] { m_list.selectEntry(p - 1); });
+    guard.step(ErrorLines::MoveEntry::RevealMoved, [&] { m_list.revealEntry(p - 1); });
+    guard.step(ErrorLines::MoveEntry::FocusList, [&] { m_focusList(); });
 }
 
 void ListEditor::moveDown()
@@ -44,19 +46,21 @@ void ListEditor::moveDown()
     if (m_busy())
         return;
     GuardedRoutine guard(m_dialogs, ErrorLocation::moveEntryDown());
-    if (!guard.test(102, [&] { return m_list.entryCount() > 0; }))
+    if (!guard.test(ErrorLines::MoveEntry::ListHasEntries, [&] { return m_list.entryCount() > 0; }))
         return;
     int p = 0;
-    guard.step(104, [&] { p = selectedPosition(); });
-    if (guard.test(106, [&] { return selectedPosition() >= m_list.entryCount(); })) {
-        guard.step(108, [&] { m_focusList(); });
+    guard.step(ErrorLines::MoveEntry::ReadSelection, [&] { p = selectedPosition(); });
+    if (guard.test(ErrorLines::MoveEntry::AtTheEnd,
+                   [&] { return selectedPosition() >= m_list.entryCount(); })) {
+        guard.step(ErrorLines::MoveEntry::FocusAtTheEnd, [&] { m_focusList(); });
         return;
     }
-    guard.step(110, [&] { m_list.insertEntry(p + 2, m_list.entryText(p)); });
-    guard.step(112, [&] { m_list.removeEntry(p); });
-    guard.step(114, [&] { m_list.selectEntry(p + 1); });
-    guard.step(116, [&] { m_list.revealEntry(p + 1); });
-    guard.step(118, [&] { m_focusList(); });
+    guard.step(ErrorLines::MoveEntry::CopyEntry,
+               [&] { m_list.insertEntry(p + 2, m_list.entryText(p)); });
+    guard.step(ErrorLines::MoveEntry::RemoveOldPlace, [&] { m_list.removeEntry(p); });
+    guard.step(ErrorLines::MoveEntry::SelectMoved, [&] { m_list.selectEntry(p + 1); });
+    guard.step(ErrorLines::MoveEntry::RevealMoved, [&] { m_list.revealEntry(p + 1); });
+    guard.step(ErrorLines::MoveEntry::FocusList, [&] { m_focusList(); });
 }
 
 void ListEditor::clear()
@@ -64,7 +68,7 @@ void ListEditor::clear()
     if (m_busy())
         return;
     GuardedRoutine guard(m_dialogs, ErrorLocation::clearList());
-    guard.step(102, [&] { m_list.clearEntries(); });
+    guard.step(ErrorLines::ClearList::Clear, [&] { m_list.clearEntries(); });
 }
 
 void ListEditor::removeSelected()

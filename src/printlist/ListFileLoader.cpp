@@ -1,10 +1,10 @@
 #include "printlist/ListFileLoader.h"
 
 #include "core/Dialogs.h"
+#include "core/ErrorLines.h"
 #include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "core/PathUtils.h"
-#include "core/PointerCode.h"
 #include "platform/FileSystem.h"
 #include "printlist/PrintListModel.h"
 
@@ -30,19 +30,19 @@ void ListFileLoader::run()
 {
     GuardedRoutine guard(m_dialogs, ErrorLocation::loadListFiles());
     Dialogs::OpenFileRequest request;
-    guard.step(100, [&] {
+    guard.step(ErrorLines::LoadListFiles::PrepareDialog, [&] {
         request.multiSelect = true;
         request.title = QStringLiteral("Load List(s) - Hold Ctrl to select multiple list files");
         request.filter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|");
     });
     QString answer;
-    guard.step(108, [&] { answer = m_dialogs.showOpen(request); });
+    guard.step(ErrorLines::LoadListFiles::AskFiles, [&] { answer = m_dialogs.showOpen(request); });
     if (answer.isEmpty()) {
         emit finished();
         return;
     }
     const QStringList pieces = answer.split(QChar(0));
-    guard.step(114, [&] {
+    guard.step(ErrorLines::LoadListFiles::StartReading, [&] {
         m_going = true;
         m_loading(true);
     });

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/Dialogs.h"
+#include "core/ErrorLines.h"
 #include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "core/PathUtils.h"
@@ -15,7 +16,7 @@ void LocalFileAdder::run()
 {
     GuardedRoutine guard(m_dialogs, ErrorLocation::addLocalFiles());
     Dialogs::OpenFileRequest request;
-    guard.step(100, [&] {
+    guard.step(ErrorLines::AddLocalFiles::PrepareDialog, [&] {
         request.multiSelect = true;
         request.title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
         request.filter =
@@ -23,7 +24,7 @@ void LocalFileAdder::run()
     });
     QString answer;
     bool tooMany = false;
-    guard.step(108, [&] {
+    guard.step(ErrorLines::AddLocalFiles::AskFiles, [&] {
         try {
             answer = m_dialogs.showOpen(request);
         } catch (const AppError &error) {
@@ -43,11 +44,11 @@ void LocalFileAdder::run()
     const QStringList pieces = answer.split(QChar(0));
     if (pieces.size() == 1) {
         // A single path is taken exactly as the dialog gave it.
-        guard.step(116, [&] { m_list.appendEntry(pieces.first()); });
+        guard.step(ErrorLines::AddLocalFiles::AddOne, [&] { m_list.appendEntry(pieces.first()); });
         return;
     }
     for (qsizetype i = 1; i < pieces.size(); ++i) {
-        guard.step(122, [&] {
+        guard.step(ErrorLines::AddLocalFiles::AddEach, [&] {
             m_list.appendEntry(CleanPath(pieces.first() + QLatin1Char('/') + pieces.at(i)));
         });
     }

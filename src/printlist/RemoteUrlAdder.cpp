@@ -1,6 +1,7 @@
 #include "printlist/RemoteUrlAdder.h"
 
 #include "core/Dialogs.h"
+#include "core/ErrorLines.h"
 #include "core/ErrorLocation.h"
 #include "core/GuardedRoutine.h"
 #include "printlist/PrintListModel.h"
@@ -13,13 +14,13 @@ void RemoteUrlAdder::run()
 {
     GuardedRoutine guard(m_dialogs, ErrorLocation::addRemoteUrl());
     QString answer;
-    guard.step(100, [&] {
+    guard.step(ErrorLines::AddRemoteUrl::AskAddress, [&] {
         answer = m_dialogs.inputBox(QStringLiteral("Enter website address to add: "), QString(),
                                     QString());
     });
     if (answer.isEmpty())
         return;
-    guard.step(104, [&] { add(answer); });
+    guard.step(ErrorLines::AddRemoteUrl::Add, [&] { add(answer); });
 }
 
 void RemoteUrlAdder::add(const QString &text)

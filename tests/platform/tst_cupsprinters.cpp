@@ -1,4 +1,5 @@
 #include "platform/CupsPrinters.h"
+#include "platform/PageSetup.h"
 
 #include "support/CaptureQueues.h"
 #include "support/PrivateScheduler.h"
@@ -210,7 +211,7 @@ void TestCupsPrinters::optionsAsLpReadsThem()
 {
     QFETCH(QString, argument);
     QFETCH(Options, options);
-    QCOMPARE(CupsPrinters::parseOptions(argument), options);
+    QCOMPARE(PageSetup::parseOptions(argument), options);
 }
 
 void TestCupsPrinters::pageFromOptions_data()
@@ -241,7 +242,7 @@ void TestCupsPrinters::pageFromOptions()
     QFETCH(Options, options);
     QFETCH(QSizeF, page);
     QFETCH(QMarginsF, margins);
-    const QPageLayout layout = CupsPrinters::layoutFrom(QPageSize(QPageSize::A4), options);
+    const QPageLayout layout = PageSetup::layoutFrom(QPageSize(QPageSize::A4), options);
     const QSizeF size = layout.fullRectPoints().size();
     QVERIFY2(qAbs(size.width() - page.width()) < 1.5 && qAbs(size.height() - page.height()) < 1.5,
              qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
