@@ -9,10 +9,10 @@ options=(-DCMAKE_BUILD_TYPE=Debug)
 if [ "${1:-}" = "--sanitize" ]; then
     build=build-sanitize
     options+=(-DQUILLMOOR_SANITIZE=ON)
-    # The web engine's own code trips the size check of operator delete;
-    # leaks of the libraries at exit are not the program's. A callback that
-    # writes into a wait that has returned is a stack use after return.
-    export ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0:detect_stack_use_after_return=1
+    # A callback that writes into a wait that has returned is a stack use
+    # after return. Leaks are found, but for the libraries' own at exit.
+    export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
+    export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS=print_stacktrace=1
 fi
 bash tools/install-deps.sh

@@ -188,7 +188,8 @@ void InstanceChannel::takeConnection()
                     return;
                 }
                 QStringList entries;
-                for (const QJsonValue &entry : message.array())
+                const QJsonArray texts = message.array();
+                for (const QJsonValueConstRef entry : texts)
                     entries.append(entry.toString());
                 socket->write("ok\n");
                 socket->flush();

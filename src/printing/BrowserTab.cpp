@@ -277,11 +277,10 @@ void BrowserTab::onEvent(const QString &method, const QJsonObject &params, const
         if (method == QLatin1String("Target.targetInfoChanged") &&
             info.value(QStringLiteral("targetId")).toString() == m_targetId)
             m_title = info.value(QStringLiteral("title")).toString();
-        else if (method == QLatin1String("Target.targetCrashed") &&
-                 params.value(QStringLiteral("targetId")).toString() == m_targetId)
-            onGone();
-        else if (method == QLatin1String("Target.detachedFromTarget") && !m_sessionId.isEmpty() &&
-                 params.value(QStringLiteral("sessionId")).toString() == m_sessionId)
+        else if ((method == QLatin1String("Target.targetCrashed") &&
+                  params.value(QStringLiteral("targetId")).toString() == m_targetId) ||
+                 (method == QLatin1String("Target.detachedFromTarget") && !m_sessionId.isEmpty() &&
+                  params.value(QStringLiteral("sessionId")).toString() == m_sessionId))
             onGone();
         return;
     }
@@ -387,7 +386,8 @@ void BrowserTab::addStyle()
              {{QStringLiteral("expression"), styleSource(m_setup.access.styleSheet)}});
 }
 
-void BrowserTab::evaluate(const QString &expression, std::function<void(const QVariant &)> answer)
+void BrowserTab::evaluate(const QString &expression,
+                          const std::function<void(const QVariant &)> &answer)
 {
     send(QStringLiteral("Runtime.evaluate"),
          {{QStringLiteral("expression"), expression}, {QStringLiteral("returnByValue"), true}},
@@ -402,7 +402,7 @@ void BrowserTab::evaluate(const QString &expression, std::function<void(const QV
 }
 
 void BrowserTab::printToPdf(const PdfSettings &settings,
-                            std::function<void(const QByteArray &)> answer)
+                            const std::function<void(const QByteArray &)> &answer)
 {
     addStyle();
     if (m_errorPage)

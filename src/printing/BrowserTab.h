@@ -69,9 +69,10 @@ public:
     // Runs the expression in the document; the answer is its JSON value,
     // invalid when it threw or the page is gone. Never comes after the
     // tab is deleted.
-    void evaluate(const QString &expression, std::function<void(const QVariant &)> answer);
+    void evaluate(const QString &expression, const std::function<void(const QVariant &)> &answer);
     // Renders the document to PDF; empty when that failed.
-    void printToPdf(const PdfSettings &settings, std::function<void(const QByteArray &)> answer);
+    void printToPdf(const PdfSettings &settings,
+                    const std::function<void(const QByteArray &)> &answer);
 
     // Schemes the engine shows itself; others would be handed to other programs.
     static bool rendersScheme(const QString &scheme);

@@ -263,8 +263,8 @@ void DevToolsPipe::handle(const QByteArray &message)
         return;
     }
     emit eventArrived(object.value(QStringLiteral("method")).toString(),
-               object.value(QStringLiteral("params")).toObject(),
-               object.value(QStringLiteral("sessionId")).toString());
+                      object.value(QStringLiteral("params")).toObject(),
+                      object.value(QStringLiteral("sessionId")).toString());
 }
 
 void DevToolsPipe::failPending(const QString &error)
@@ -311,7 +311,7 @@ void DevToolsPipe::stop()
 {
     if (!m_process)
         return;
-    const pid_t group = pid_t(m_process->processId());
+    const auto group = pid_t(m_process->processId());
     const bool wasRunning = m_toBrowser >= 0;
     disconnect(m_process.get(), nullptr, this, nullptr);
     // A closed pipe tells the browser to close down; it is ended past the limit.

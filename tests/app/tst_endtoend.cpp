@@ -140,7 +140,7 @@ void TestEndToEnd::printRunDeliversOneJobPerEntryToTheChosenQueue()
     CupsPrinters printers;
     FormFixture test(QString(), QString(), &printers);
     test.load();
-    QComboBox *combo = control<QComboBox>(test.form(), "printerBox");
+    auto *combo = control<QComboBox>(test.form(), "printerBox");
     const int chosen = combo->findText(m_queueB);
     QVERIFY(chosen >= 0);
     QVERIFY(combo->findText(m_queueA) >= 0);
@@ -199,7 +199,7 @@ void TestEndToEnd::savedOptionsGoWithEveryJob()
     CupsPrinters printers;
     FormFixture test(QString(), QString(), &printers);
     test.load();
-    QComboBox *combo = control<QComboBox>(test.form(), "printerBox");
+    auto *combo = control<QComboBox>(test.form(), "printerBox");
     combo->setCurrentIndex(combo->findText(m_queueA));
     control<PrintListView>(test.form(), "printList")->entries().appendEntry(page.fileName());
     test.startPrinting();
@@ -309,7 +309,7 @@ void TestEndToEnd::printerRemovedDuringARunGetsNothingAndNothingGoesElsewhere()
     CupsPrinters printers;
     FormFixture test(QString(), QString(), &printers);
     test.load();
-    QComboBox *combo = control<QComboBox>(test.form(), "printerBox");
+    auto *combo = control<QComboBox>(test.form(), "printerBox");
     combo->setCurrentIndex(combo->findText(queue));
     // One document at a time: the first is printed before the second is asked for.
     control<QLineEdit>(test.form(), "pauseField")->setText("1");

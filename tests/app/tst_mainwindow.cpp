@@ -275,7 +275,7 @@ void TestMainWindow::listColumnAndHint()
     FormFixture test;
     MainWindow &form = test.form();
     form.load();
-    PrintListView *list = control<PrintListView>(form, "printList");
+    auto *list = control<PrintListView>(form, "printList");
     QCOMPARE(list->model()->columnCount(), 1);
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("HTML File(s)"));

@@ -118,7 +118,7 @@ void TestPrinterSelection::printerCombo()
         test.settings().write("PrinterName", storedName);
     test.load();
 
-    QComboBox *combo = control<QComboBox>(test.form(), "printerBox");
+    auto *combo = control<QComboBox>(test.form(), "printerBox");
     QCOMPARE(combo->count(), printers.size());
     for (int i = 0; i < printers.size(); ++i)
         QCOMPARE(combo->itemText(i), printers.at(i));

@@ -388,7 +388,7 @@ void TestQuillmoorPrint::stopSignalsLeaveARowForEveryEntry()
             // While the first entry loads.
             for (int i = 0; i < signalCount; ++i)
                 QTimer::singleShot(1000 + 200 * i, &process, [&process, signalNumber, toGroup] {
-                    const pid_t pid = pid_t(process.processId());
+                    const auto pid = pid_t(process.processId());
                     ::kill(toGroup ? -pid : pid, signalNumber);
                 });
         });
@@ -1207,7 +1207,7 @@ void TestQuillmoorPrint::headerAndFooterOnEveryPage()
     const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     for (int printed = 0; printed < numbers.size(); ++printed) {
         const int number = numbers.at(printed);
-        const QString text = pages.at(printed);
+        const QString &text = pages.at(printed);
         QVERIFY2(text.contains("BODY" + QString::number(number)), qPrintable(text));
         for (QString field : shown) {
             field.replace("%1", QString::number(number))

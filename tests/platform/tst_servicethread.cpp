@@ -58,8 +58,8 @@ void TestServiceThread::callsRunInOrderAndAnswerOnTheCallersThread()
                 --running;
                 return i * 10;
             },
-            [&answered](std::optional<int> answer, std::exception_ptr) {
-                QVERIFY(QThread::currentThread() == qApp->thread());
+            [&answered](std::optional<int> answer, const std::exception_ptr &) {
+                QVERIFY(QThread::currentThread() == QCoreApplication::instance()->thread());
                 answered.append(answer.value_or(-1));
             });
     }
@@ -85,7 +85,7 @@ void TestServiceThread::callPastItsLimitIsGivenUp()
             toldGivenUp = holdUntil(call, released);
             return 5;
         },
-        [&](std::optional<int> value, std::exception_ptr) {
+        [&](std::optional<int> value, const std::exception_ptr &) {
             answered = true;
             answer = value;
         });
@@ -93,7 +93,7 @@ void TestServiceThread::callPastItsLimitIsGivenUp()
     bool nextAnswered = false;
     service.callLater<int>(
         60s, &context, [](const ServiceThread::Call &) { return 7; },
-        [&](std::optional<int> value, std::exception_ptr) { nextAnswered = value == 7; });
+        [&](std::optional<int> value, const std::exception_ptr &) { nextAnswered = value == 7; });
     QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
     QCOMPARE(answer, std::nullopt);
     QTRY_VERIFY_WITH_TIMEOUT(toldGivenUp, 60000);
@@ -109,7 +109,7 @@ void TestServiceThread::errorsReachTheCaller()
     service.callLater<int>(
         60s, &context,
         [](const ServiceThread::Call &) -> int { throw std::runtime_error("service gone"); },
-        [&](std::optional<int> value, std::exception_ptr error) {
+        [&](std::optional<int> value, const std::exception_ptr &error) {
             answered = true;
             QVERIFY(!value);
             try {
@@ -137,7 +137,7 @@ void TestServiceThread::answerForAContextGoneIsDropped()
             finished = true;
             return 1;
         },
-        [&](std::optional<int>, std::exception_ptr) { answered = true; });
+        [&](std::optional<int>, const std::exception_ptr &) { answered = true; });
     context.reset();
     released = true;
     QTRY_VERIFY_WITH_TIMEOUT(finished, 60000);
@@ -146,7 +146,7 @@ void TestServiceThread::answerForAContextGoneIsDropped()
     bool laterAnswered = false;
     service.callLater<int>(
         60s, &other, [](const ServiceThread::Call &) { return 2; },
-        [&](std::optional<int>, std::exception_ptr) { laterAnswered = true; });
+        [&](std::optional<int>, const std::exception_ptr &) { laterAnswered = true; });
     QTRY_VERIFY_WITH_TIMEOUT(laterAnswered, 60000);
     QVERIFY(!answered);
 }
@@ -168,14 +168,14 @@ void TestServiceThread::endTellsTheCallAtWorkAndSkipsTheRest()
                 toldEnding = true;
                 return 0;
             },
-            [](std::optional<int>, std::exception_ptr) {});
+            [](std::optional<int>, const std::exception_ptr &) {});
         service.callLater<int>(
             60s, &context,
             [&](const ServiceThread::Call &) {
                 queuedRan = true;
                 return 0;
             },
-            [](std::optional<int>, std::exception_ptr) {});
+            [](std::optional<int>, const std::exception_ptr &) {});
         QTRY_VERIFY_WITH_TIMEOUT(started, 60000);
     }
     // The destructor waited for the call at work, which heard of the end.

@@ -83,7 +83,7 @@ void TestHeaderFooterStamp::everyPageGetsItsOwnNumbers()
     const QStringList pages = pdfPageTexts(stamped);
     QCOMPARE(pages.size(), 3);
     for (int page = 1; page <= 3; ++page) {
-        const QString text = pages.at(page - 1);
+        const QString &text = pages.at(page - 1);
         QVERIFY2(text.contains(QStringLiteral("BODY %1").arg(page)), qPrintable(text));
         QVERIFY2(text.contains("STAMPTITLE"), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("%1/3").arg(page)), qPrintable(text));

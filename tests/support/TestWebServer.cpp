@@ -63,7 +63,7 @@ void TestWebServer::serve(QTcpSocket *socket)
     if (requestLine.size() < 2)
         return;
     socket->setProperty("served", true);
-    const QByteArray path = requestLine.at(1);
+    const QByteArray &path = requestLine.at(1);
     m_requests.append(path);
     m_heads.append(head);
     Reply reply;
@@ -91,11 +91,11 @@ void TestWebServer::serve(QTcpSocket *socket)
     QTimer::singleShot(reply.delayMs, socket, [this, socket, reply, path] {
         const QByteArray reason = reply.status == 200 ? "OK" : "Error";
         QByteArray header = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + reason +
-                          "\r\nContent-Type: " + reply.contentType +
-                          "\r\nCache-Control: no-store\r\n" + reply.extraHeaders;
+                            "\r\nContent-Type: " + reply.contentType +
+                            "\r\nCache-Control: no-store\r\n" + reply.extraHeaders;
         if (reply.finishes)
             header += "Content-Length: " + QByteArray::number(reply.body.size()) +
-                    "\r\nConnection: close\r\n";
+                      "\r\nConnection: close\r\n";
         socket->write(header + "\r\n");
         socket->flush();
         QTimer::singleShot(reply.bodyDelayMs, socket, [this, socket, reply, path] {
