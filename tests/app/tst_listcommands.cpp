@@ -10,17 +10,17 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-class TestListEditor : public QObject
+// The list's commands as the window offers them: buttons, keys and
+// double-clicks reach the editor (tested on its own in tst_listeditor), the
+// keyboard goes back to the list, and nothing changes during a run.
+class TestListCommands : public QObject
 {
     Q_OBJECT
 private slots:
-    void moves_data();
-    void moves();
-    void moveWithoutSelectionIsReported_data();
-    void moveWithoutSelectionIsReported();
+    void buttonsMoveTheSelectedEntry();
     void deleteKeyAndDoubleClick_data();
     void deleteKeyAndDoubleClick();
-    void clearList();
+    void clearButton();
     void everyCommandIsRefusedDuringAPrintRun();
 };
 
@@ -30,83 +30,25 @@ static void fillList(PrintListModel &list, const QStringList &texts)
         list.appendEntry(text);
 }
 
-void TestListEditor::moves_data()
+void TestListCommands::buttonsMoveTheSelectedEntry()
 {
-    QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<int>("selected");
-    QTest::addColumn<QString>("presses"); // U for Move Up, D for Move Down
-    QTest::addColumn<QStringList>("after");
-    QTest::addColumn<int>("selectedAfter");
-    const QStringList abcd = {"a", "b", "c", "d"};
-    QTest::newRow("up from the middle")
-        << abcd << 3 << "U" << QStringList({"a", "c", "b", "d"}) << 2;
-    QTest::newRow("up on the first") << abcd << 1 << "U" << abcd << 1;
-    QTest::newRow("down on the last") << abcd << 4 << "D" << abcd << 4;
-    QTest::newRow("down on the next-to-last")
-        << abcd << 3 << "D" << QStringList({"a", "b", "d", "c"}) << 4;
-    QTest::newRow("down from the first")
-        << abcd << 1 << "D" << QStringList({"b", "a", "c", "d"}) << 2;
-    QTest::newRow("repeated down presses")
-        << abcd << 1 << "DDDD" << QStringList({"b", "c", "d", "a"}) << 4;
-    QTest::newRow("repeated up presses")
-        << abcd << 4 << "UUU" << QStringList({"d", "a", "b", "c"}) << 1;
-    QTest::newRow("equal texts: the selected one moves")
-        << QStringList({"x", "y", "x", "z"}) << 3 << "D" << QStringList({"x", "y", "z", "x"}) << 4;
-    QTest::newRow("equal texts at the top")
-        << QStringList({"x", "y", "x"}) << 1 << "D" << QStringList({"y", "x", "x"}) << 2;
-    QTest::newRow("single entry") << QStringList({"a"}) << 1 << "UD" << QStringList({"a"}) << 1;
-}
-
-void TestListEditor::moves()
-{
-    QFETCH(QStringList, entries);
-    QFETCH(int, selected);
-    QFETCH(QString, presses);
-    QFETCH(QStringList, after);
-    QFETCH(int, selectedAfter);
     FormFixture test;
     test.form().load();
     test.form().show();
     PrintListView &list = *control<PrintListView>(test.form(), "printList");
-    fillList(list.entries(), entries);
-    list.entries().selectEntry(selected);
-    for (const QChar press : presses)
-        QTest::mouseClick(press == 'U' ? control<QPushButton>(test.form(), "moveUpButton")
-                                       : control<QPushButton>(test.form(), "moveDownButton"),
-                          Qt::LeftButton);
-    QCOMPARE(listEntries(list.entries()), after);
-    QCOMPARE(list.entries().selectedEntry()->position, selectedAfter);
+    fillList(list.entries(), {"a", "b", "c", "d"});
+    list.entries().selectEntry(3);
+    QTest::mouseClick(control<QPushButton>(test.form(), "moveUpButton"), Qt::LeftButton);
+    QCOMPARE(listEntries(list.entries()), QStringList({"a", "c", "b", "d"}));
+    QTest::mouseClick(control<QPushButton>(test.form(), "moveDownButton"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(test.form(), "moveDownButton"), Qt::LeftButton);
+    QCOMPARE(listEntries(list.entries()), QStringList({"a", "b", "d", "c"}));
+    QCOMPARE(list.entries().selectedEntry()->position, 4);
     QVERIFY(test.dialogs.messages().isEmpty());
     QCOMPARE(test.form().focusWidget(), static_cast<QWidget *>(&list));
 }
 
-void TestListEditor::moveWithoutSelectionIsReported_data()
-{
-    QTest::addColumn<bool>("up");
-    QTest::newRow("Move Up") << true;
-    QTest::newRow("Move Down") << false;
-}
-
-void TestListEditor::moveWithoutSelectionIsReported()
-{
-    QFETCH(bool, up);
-    FormFixture test;
-    test.form().load();
-    PrintListView &list = *control<PrintListView>(test.form(), "printList");
-    fillList(list.entries(), {"a", "b", "c"});
-    QTest::mouseClick(up ? control<QPushButton>(test.form(), "moveUpButton")
-                         : control<QPushButton>(test.form(), "moveDownButton"),
-                      Qt::LeftButton);
-    QCOMPARE(listEntries(list.entries()), QStringList({"a", "b", "c"}));
-    const auto messages = test.dialogs.messages();
-    QVERIFY(!messages.isEmpty());
-    const QString location = up ? "in Lumbra2021/08/31.Form1.PushButton4_Click at line 104"
-                                : "in Lumbra2021/08/31.Form1.PushButton6_Click at line 104";
-    QVERIFY2(messages.first().text.contains(location), qPrintable(messages.first().text));
-    QCOMPARE(messages.first().title, QStringLiteral("Application Error"));
-}
-
-void TestListEditor::deleteKeyAndDoubleClick_data()
+void TestListCommands::deleteKeyAndDoubleClick_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("modifiers");
@@ -119,7 +61,7 @@ void TestListEditor::deleteKeyAndDoubleClick_data()
     QTest::newRow("double-click below the rows") << "double blank" << int(Qt::NoModifier) << true;
 }
 
-void TestListEditor::deleteKeyAndDoubleClick()
+void TestListCommands::deleteKeyAndDoubleClick()
 {
     QFETCH(QString, action);
     QFETCH(int, modifiers);
@@ -152,7 +94,7 @@ void TestListEditor::deleteKeyAndDoubleClick()
              removes ? QStringList({"a", "b", "c"}) : QStringList({"a", "b", "b", "c"}));
 }
 
-void TestListEditor::clearList()
+void TestListCommands::clearButton()
 {
     FormFixture test;
     test.form().load();
@@ -170,7 +112,7 @@ void TestListEditor::clearList()
     QCOMPARE(list.entries().entryCount(), 2);
 }
 
-void TestListEditor::everyCommandIsRefusedDuringAPrintRun()
+void TestListCommands::everyCommandIsRefusedDuringAPrintRun()
 {
     QTemporaryDir dir;
     QStringList pages;
@@ -215,5 +157,5 @@ void TestListEditor::everyCommandIsRefusedDuringAPrintRun()
     QCOMPARE(list.entries().entryCount(), 0);
 }
 
-QUILLMOOR_ENGINE_TEST_MAIN(TestListEditor)
-#include "tst_listeditor.moc"
+QUILLMOOR_ENGINE_TEST_MAIN(TestListCommands)
+#include "tst_listcommands.moc"
