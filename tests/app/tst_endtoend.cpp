@@ -303,8 +303,8 @@ void TestEndToEnd::printerRemovedDuringARunGetsNothingAndNothingGoesElsewhere()
         if (path == "/second.html")
             lpadmin({"-x", queue});
     });
-    const int beforeA = int(capturedJobs(m_queueA).size());
-    const int beforeB = int(capturedJobs(m_queueB).size());
+    const int lastA = CaptureQueues::lastJob(m_queueA);
+    const int lastB = CaptureQueues::lastJob(m_queueB);
 
     CupsPrinters printers;
     FormFixture test(QString(), QString(), &printers);
@@ -328,9 +328,8 @@ void TestEndToEnd::printerRemovedDuringARunGetsNothingAndNothingGoesElsewhere()
              QStringLiteral("Done.\r\r1 of 2 documents printed; 1 failed (marked in the list)."));
     // The third entry was never tried; no other queue got anything.
     QVERIFY(!server.requests().contains("/third.html"));
-    QTest::qWait(1000);
-    QCOMPARE(capturedJobs(m_queueA).size(), beforeA);
-    QCOMPARE(capturedJobs(m_queueB).size(), beforeB);
+    QCOMPARE(CaptureQueues::jobsAfter(m_queueA, lastA), 0);
+    QCOMPARE(CaptureQueues::jobsAfter(m_queueB, lastB), 0);
 }
 
 QUILLMOOR_ENGINE_TEST_MAIN(TestEndToEnd)

@@ -617,6 +617,7 @@ void TestQuillmoorPrint::entriesThatNameNothingPrintNothing()
     QVERIFY(QDir().mkpath(m_dir.filePath("fifo-folder")));
     QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
     const int before = int(captured(m_queueA).size());
+    const int lastJob = CaptureQueues::lastJob(m_queueA);
     const QString reportPath = m_dir.filePath("nothing.jsonl");
     const Result result =
         runPrint({"-d", m_queueA, "-q", "--report", reportPath, "--list", list.fileName(),
@@ -636,8 +637,7 @@ void TestQuillmoorPrint::entriesThatNameNothingPrintNothing()
     QCOMPARE(lines.at(5).value("reason").toString(), QStringLiteral("not-a-document"));
     // Only the one document went to the printer.
     QTRY_COMPARE_WITH_TIMEOUT(captured(m_queueA).size(), before + 1, 30000);
-    QTest::qWait(1000);
-    QCOMPARE(captured(m_queueA).size(), before + 1);
+    QCOMPARE(CaptureQueues::jobsAfter(m_queueA, lastJob), 1);
 }
 
 void TestQuillmoorPrint::instanceOptionsApply()

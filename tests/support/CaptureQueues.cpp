@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -56,6 +58,37 @@ bool CaptureQueues::add(const QString &queue, const QString &folder)
                                       QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                       QFileDevice::WriteOther | QFileDevice::ExeOther);
     return administer("lpadmin", {"-p", queue, "-E", "-v", "quillmoor-capture:" + folder});
+}
+
+namespace {
+
+// The ids of the queue's jobs the scheduler still knows, finished or not.
+QList<int> jobIds(const QString &queue)
+{
+    QString output;
+    QList<int> ids;
+    if (!run("lpstat", {"-W", "all", "-o", queue}, &output))
+        return ids;
+    // Each line starts "QUEUE-ID ".
+    for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        ids.append(line.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), -1).toInt());
+    return ids;
+}
+
+} // namespace
+
+int CaptureQueues::lastJob(const QString &queue)
+{
+    const QList<int> ids = jobIds(queue);
+    return ids.isEmpty() ? 0 : *std::max_element(ids.cbegin(), ids.cend());
+}
+
+int CaptureQueues::jobsAfter(const QString &queue, int lastJobBefore)
+{
+    // By id, not by count: the scheduler forgets old finished jobs as new ones come.
+    const QList<int> ids = jobIds(queue);
+    return int(std::count_if(ids.cbegin(), ids.cend(),
+                             [lastJobBefore](int id) { return id > lastJobBefore; }));
 }
 
 QStringList CaptureQueues::captured(const QString &folder, const QString &suffix)

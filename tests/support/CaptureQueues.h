@@ -21,6 +21,13 @@ struct CaptureQueues
     // Adds an accepting queue whose jobs land in the folder.
     static bool add(const QString &queue, const QString &folder);
 
+    // The id of the last job the scheduler took for the queue, finished or
+    // not; 0 for none.
+    static int lastJob(const QString &queue);
+    // How many jobs the scheduler took for the queue after the one named.
+    // Once a program has ended every job it sent is counted: no wait is
+    // needed to show that no more came.
+    static int jobsAfter(const QString &queue, int lastJobBefore);
     // The job files of a queue's folder with the suffix, in job order.
     static QStringList captured(const QString &folder, const QString &suffix = "pdf");
 };
