@@ -94,13 +94,12 @@ int main(int argc, char *argv[])
         const DocumentOutcome outcome = printOne(printer, printers, entries.at(i));
         peak = std::max(peak, ProcessTree::residentKb());
         accepted += outcome.jobAccepted() ? 1 : 0;
-        std::printf("%2d %-16s %7.2f s  %s job %d%s%s%s\n", i + 1, order.at(i).constData(),
-                    one.elapsed() / 1000.0, outcome.loaded ? "loaded " : "not loaded",
-                    outcome.jobId,
-                    outcome.loadProblem.isEmpty() ? "" : qPrintable(" - " + outcome.loadProblem),
-                    outcome.renderProblem.isEmpty() ? ""
-                                                    : qPrintable(" - " + outcome.renderProblem),
-                    outcome.jobProblem.isEmpty() ? "" : qPrintable(" - " + outcome.jobProblem));
+        std::printf(
+            "%2d %-16s %7.2f s  %s job %d%s%s%s\n", i + 1, order.at(i).constData(),
+            one.elapsed() / 1000.0, outcome.loaded ? "loaded " : "not loaded", outcome.jobId,
+            outcome.loadProblem.isEmpty() ? "" : qPrintable(" - " + outcome.loadProblem),
+            outcome.renderProblem.isEmpty() ? "" : qPrintable(" - " + outcome.renderProblem),
+            outcome.jobProblem.isEmpty() ? "" : qPrintable(" - " + outcome.jobProblem));
         std::fflush(stdout);
     }
     const double seconds = run.elapsed() / 1000.0;
