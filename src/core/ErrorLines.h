@@ -85,6 +85,7 @@ enum : int {
     StoreLastFolder = 114,
     ShowLoading = 116,
     Walk = 120,
+    EndLoading = 140,
 };
 }
 
@@ -100,7 +101,14 @@ enum : int { IsFolder = 102, AddFile = 104, Walk = 108 };
 
 // Load List(s) (ErrorLocation::loadListFiles).
 namespace LoadListFiles {
-enum : int { PrepareDialog = 100, AskFiles = 108, StartReading = 114 };
+enum : int {
+    PrepareDialog = 100,
+    AskFiles = 108,
+    StartReading = 114,
+    ReadOneFile = 118,
+    ReadEachFile = 124,
+    EndLoading = 128,
+};
 }
 
 // Add Web Site (ErrorLocation::addRemoteUrl).

@@ -52,7 +52,8 @@ void FolderAdder::run()
     auto *walk = new FolderWalk(m_dialogs, m_fileSystem, m_list, this);
     connect(walk, &FolderWalk::finished, this, [this, walk] {
         walk->deleteLater();
-        GuardedRoutine(m_dialogs, ErrorLocation::addFolder()).step(140, [&] { m_loading(false); });
+        GuardedRoutine(m_dialogs, ErrorLocation::addFolder())
+            .step(ErrorLines::AddFolder::EndLoading, [&] { m_loading(false); });
         emit finished();
     });
     // The extension is used exactly as typed: "*" gives "*.*".

@@ -49,7 +49,7 @@ void ListFileLoader::run()
     if (pieces.size() == 1) {
         m_paths = pieces;
     } else {
-        m_readStep = 124;
+        m_readStep = ErrorLines::LoadListFiles::ReadEachFile;
         for (qsizetype i = 1; i < pieces.size(); ++i)
             m_paths.append(CleanPath(pieces.first() + QLatin1Char('/') + pieces.at(i)));
     }
@@ -109,8 +109,7 @@ void ListFileLoader::continueFile()
 void ListFileLoader::finish()
 {
     if (std::exchange(m_going, false))
-        GuardedRoutine(m_dialogs, ErrorLocation::loadListFiles()).step(128, [&] {
-            m_loading(false);
-        });
+        GuardedRoutine(m_dialogs, ErrorLocation::loadListFiles())
+            .step(ErrorLines::LoadListFiles::EndLoading, [&] { m_loading(false); });
     emit finished();
 }

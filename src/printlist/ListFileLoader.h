@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ErrorLines.h"
 #include "printlist/ListFileText.h"
 
 #include <QObject>
@@ -50,7 +51,7 @@ private:
     Loading m_loading;
     QStringList m_paths;
     qsizetype m_nextPath = 0;
-    int m_readStep = 118;
+    int m_readStep = ErrorLines::LoadListFiles::ReadOneFile;
     std::optional<ListFileText> m_text;
     // Between saying the load started and saying it ended.
     bool m_going = false;
