@@ -5,7 +5,7 @@
 #include <cstdio>
 
 BatchPrint::BatchPrint(const PrintOptions &options, CupsPrinters &printers)
-    : PrintCommand(options, printers), m_jobs(printers)
+    : PrintCommand(options, printers, PdfFolder::Naming::ByPosition), m_jobs(printers)
 {
     connect(&m_jobs, &JobFollower::done, this, &BatchPrint::conclude);
 }
@@ -39,12 +39,6 @@ void BatchPrint::begin()
                            [this](int position) { return m_options.entries.at(position - 1); }});
     run.positions = m_todo;
     startSession(std::move(run));
-}
-
-QString BatchPrint::placePdf(const PdfFolder &folder, const PrintSession::EntryResult &result)
-{
-    // A resumed run writes the same names again.
-    return folder.write(PdfFolder::numberedName(result.position, result.entryText), result.pdf);
 }
 
 void BatchPrint::entryFinished(const PrintSession::EntryResult &result)

@@ -23,7 +23,6 @@ protected:
     void sessionFinished() override;
     void stopSoon() override;
     void stopNow() override;
-    QString placePdf(const PdfFolder &folder, const PrintSession::EntryResult &result) override;
 
 private:
     void followJobs();

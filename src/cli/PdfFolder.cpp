@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -16,6 +17,13 @@ bool writeWhole(const QString &path, const QByteArray &pdf)
 }
 
 } // namespace
+
+QString PdfFolder::place(int position, const QString &entry, const QByteArray &pdf) const
+{
+    if (m_naming == Naming::ByPosition)
+        return write(numberedName(position, entry), pdf);
+    return writeNew(QFile::encodeName(QFileInfo(entry).fileName()) + ".pdf", pdf);
+}
 
 QString PdfFolder::write(const QString &name, const QByteArray &pdf) const
 {

@@ -9,7 +9,21 @@
 class PdfFolder
 {
 public:
-    explicit PdfFolder(const QString &folder) : m_folder(folder) {}
+    // How a document's PDF is named.
+    enum class Naming {
+        // "NNNN-name.pdf" by its place in the list, over a file of that
+        // name: a resumed run writes the same names again.
+        ByPosition,
+        // After the file it was made from, never over a PDF already there:
+        // watchers and runs that went before may have written one.
+        AfterFile,
+    };
+
+    PdfFolder(const QString &folder, Naming naming) : m_folder(folder), m_naming(naming) {}
+
+    // Writes the PDF of the entry at the position, named as the folder
+    // names them. Returns its path; empty when it could not be written.
+    QString place(int position, const QString &entry, const QByteArray &pdf) const;
 
     // Writes the PDF as name, over a file of that name. Returns its path;
     // empty when it could not be written.
@@ -25,4 +39,5 @@ public:
 
 private:
     QString m_folder;
+    Naming m_naming;
 };

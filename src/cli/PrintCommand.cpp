@@ -9,8 +9,9 @@
 #include <cstdio>
 #include <unistd.h>
 
-PrintCommand::PrintCommand(const PrintOptions &options, CupsPrinters &printers)
-    : m_options(options), m_printers(printers)
+PrintCommand::PrintCommand(const PrintOptions &options, CupsPrinters &printers,
+                           PdfFolder::Naming pdfNaming)
+    : m_options(options), m_printers(printers), m_pdfFolder(options.pdfDir, pdfNaming)
 {}
 
 PrintCommand::~PrintCommand() = default;
@@ -59,7 +60,7 @@ void PrintCommand::startSession(PrintSession::Run run)
 {
     if (!m_options.pdfDir.isEmpty()) {
         m_session->setBeforePrinting([this](const PrintSession::EntryResult &result) {
-            const QString path = placePdf(PdfFolder(m_options.pdfDir), result);
+            const QString path = m_pdfFolder.place(result.position, result.entryText, result.pdf);
             if (path.isEmpty())
                 return QStringLiteral("pdf-not-written");
             m_pdfs.insert(result.position, path);

@@ -30,7 +30,7 @@ public:
         Interrupted = 130,
     };
 
-    PrintCommand(const PrintOptions &options, CupsPrinters &printers);
+    PrintCommand(const PrintOptions &options, CupsPrinters &printers, PdfFolder::Naming pdfNaming);
     ~PrintCommand() override;
 
     // Starts and returns; finished() follows.
@@ -51,8 +51,6 @@ protected:
     virtual void stopSoon() = 0;
     // The second: the last things to do before the program ends at once.
     virtual void stopNow() = 0;
-    // Writes a rendered document into the PDF folder; its path, or empty.
-    virtual QString placePdf(const PdfFolder &folder, const PrintSession::EntryResult &result) = 0;
 
     // Starts the session's run; entries finish in entryFinished().
     void startSession(PrintSession::Run run);
@@ -79,6 +77,7 @@ private:
     void onStopSignal(int count);
 
     std::unique_ptr<StopSignals> m_stopSignals;
+    PdfFolder m_pdfFolder;
     // Where each position's PDF was written.
     QHash<int, QString> m_pdfs;
 };

@@ -4,12 +4,12 @@
 #include "printing/DocumentPrinter.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <chrono>
 
 WatchPrint::WatchPrint(const PrintOptions &options, CupsPrinters &printers)
-    : PrintCommand(options, printers), m_folder(options.watchFolder, options.extensions)
+    : PrintCommand(options, printers, PdfFolder::Naming::AfterFile),
+      m_folder(options.watchFolder, options.extensions)
 {
     m_folder.setClaimLimit(std::chrono::seconds(options.claimLimitSeconds));
     m_folder.setQuietTime(std::chrono::milliseconds(options.settleFilesMilliseconds));
@@ -60,14 +60,6 @@ void WatchPrint::takeClaim(const QString &claimedPath)
 {
     m_claimed.append(claimedPath);
     m_session->addPositions({int(m_claimed.size())});
-}
-
-QString WatchPrint::placePdf(const PdfFolder &folder, const PrintSession::EntryResult &result)
-{
-    // Named after the file, never over an earlier PDF: watchers and runs
-    // that went before may have written one of the same name.
-    return folder.writeNew(QFile::encodeName(QFileInfo(result.entryText).fileName()) + ".pdf",
-                           result.pdf);
 }
 
 void WatchPrint::entryFinished(const PrintSession::EntryResult &result)
