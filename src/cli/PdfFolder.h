@@ -25,6 +25,7 @@ public:
     // names them. Returns its path; empty when it could not be written.
     QString place(int position, const QString &entry, const QByteArray &pdf) const;
 
+private:
     // Writes the PDF as name, over a file of that name. Returns its path;
     // empty when it could not be written.
     QString write(const QString &name, const QByteArray &pdf) const;
@@ -37,7 +38,6 @@ public:
     // or address, with only letters, digits, ".", "_" and "-" kept.
     static QString numberedName(int position, const QString &entry);
 
-private:
     QString m_folder;
     Naming m_naming;
 };

@@ -20,10 +20,13 @@ ReportRow ReportRow::ofResult(const PrintSession::EntryResult &result, bool prin
                               const QString &pdfPath)
 {
     const DocumentOutcome &outcome = result.outcome;
-    ReportRow row = notReached(result.position, result.entryText,
-                               printing ? Verdict::Printed : Verdict::Written);
+    ReportRow row;
+    row.position = result.position;
+    row.entry = ShownText::withoutPassword(result.entryText);
+    // The address the document came from, not the one the entry names.
     row.url = (outcome.shownUrl.isEmpty() ? outcome.url : outcome.shownUrl)
                   .toString(QUrl::RemovePassword);
+    row.verdict = printing ? Verdict::Printed : Verdict::Written;
     row.reason = outcome.loadReason.isNone() ? DocumentOutcome::waitProblemCode(outcome.waitProblem)
                                              : outcome.loadReason.code();
     if (result.skipped) {

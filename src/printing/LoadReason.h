@@ -10,7 +10,7 @@ public:
     enum class Kind {
         None,
         NotFound,
-        // The server answered with an error status (httpStatus() says which).
+        // The server answered with an error status (code() says which).
         HttpStatus,
         Timeout,
         // No connection, or an address the engine does not show.
@@ -27,8 +27,6 @@ public:
     LoadReason(Kind kind) : m_kind(kind) {}
     static LoadReason fromHttpStatus(int status);
 
-    Kind kind() const { return m_kind; }
-    int httpStatus() const { return m_httpStatus; }
     bool isNone() const { return m_kind == Kind::None; }
 
     // "not-found", "http-404", "timeout", "refused", "tls",
