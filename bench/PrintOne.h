@@ -36,11 +36,9 @@ inline bool startRunTo(CupsPrinters &printers, const QString &queue)
 {
     QEventLoop loop;
     bool known = false;
-    printers.prepareRun(queue, queue, &loop, [&] {
-        printers.checkDestination(queue, &loop, [&](const Printers::DestinationCheck &check) {
-            known = check.exists;
-            loop.quit();
-        });
+    printers.prepareRun(queue, queue, &loop, [&](const Printers::RunSetup &setup) {
+        known = setup.check.exists;
+        loop.quit();
     });
     loop.exec();
     return known;

@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "queue %s is not known to CUPS\n", qPrintable(queue));
         return 1;
     }
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     // The engine's start-up is not part of the run; memory is read with a
     // page at work, as before a run's second entry.
     printOne(printer, printers, server.url("/normal-1.html"));

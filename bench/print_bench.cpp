@@ -144,7 +144,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "queue %s is not known to CUPS\n", qPrintable(queue));
         return 1;
     }
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     printOne(printer, printers, documents + "/document-001.html"); // engine start-up, not counted
 
     QElapsedTimer timer;

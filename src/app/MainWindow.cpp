@@ -69,8 +69,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_services(services), m_customPointer(Qt::PointingHandCursor),
-      m_entries(new PrintListModel(this)),
-      m_documentPrinter(new DocumentPrinter(services.printers, this))
+      m_entries(new PrintListModel(this)), m_documentPrinter(new DocumentPrinter(this))
 {
     setObjectName(QStringLiteral("MainWindow"));
     // It opens at its classic size and grows (or shrinks a little) with the

@@ -44,8 +44,9 @@ void PrintRun::start()
         QString());
     // The window goes on answering while the print service is asked.
     m_checking = true;
-    m_session.checkPrinter(
-        printer, [this, printer, generation = m_generation](PrintSession::PrinterCheck check) {
+    m_session.prepareRun(
+        printer, true,
+        [this, printer, generation = m_generation](PrintSession::PrinterCheck check) {
             if (generation != m_generation)
                 return; // the window closed meanwhile
             m_checking = false;
@@ -87,7 +88,6 @@ void PrintRun::startRun(const QString &printer, PrintSession::PrinterCheck check
     PrintSession::Run run;
     run.entries = {m_window.entryCount, m_window.entryText};
     run.printer = printer;
-    run.makePrinterDefault = true;
     run.stopWhenPrinterGoes = true;
     run.skipUnloaded = m_skipUnloaded;
     run.pause = [this] { return PauseLength::fromText(m_window.pauseText()); };

@@ -1,12 +1,13 @@
 #include "cli/EngineSetup.h"
 
 #include "cli/PrintOptions.h"
+#include "platform/PageSetup.h"
 #include "printing/DocumentPrinter.h"
 
-std::unique_ptr<DocumentPrinter> engineFor(const PrintOptions &options, Printers &printers)
+std::unique_ptr<DocumentPrinter> engineFor(const PrintOptions &options)
 {
     auto engine = std::make_unique<DocumentPrinter>(
-        printers, nullptr, std::chrono::milliseconds(options.timeoutMilliseconds),
+        nullptr, std::chrono::milliseconds(options.timeoutMilliseconds),
         std::chrono::milliseconds(options.renderTimeoutMilliseconds));
     engine->setBrowserProgram(options.browser);
     // A pause after each document keeps the next from loading before it.
@@ -30,6 +31,10 @@ PrintSession::Run runFor(const PrintOptions &options, PrintSession::Entries entr
     run.printer = options.printer;
     run.jobTitle = options.jobTitle;
     run.printing = options.printing;
+    // PDF files alone need no print service: the page is the one asked
+    // for, on the system's paper unless another is named.
+    if (!run.printing)
+        run.pageLayout = PageSetup::layoutFrom(PageSetup::systemPaper(), options.jobOptions);
     run.skipUnloaded = options.onError == PrintOptions::OnError::Skip;
     const int pause = options.pauseMilliseconds;
     run.pause = [pause] {

@@ -6,12 +6,11 @@
 #include <memory>
 
 class DocumentPrinter;
-class Printers;
 struct PrintOptions;
 
 // The print engine set up as the command line asks: limits, documents in
 // flight, waits, access and look.
-std::unique_ptr<DocumentPrinter> engineFor(const PrintOptions &options, Printers &printers);
+std::unique_ptr<DocumentPrinter> engineFor(const PrintOptions &options);
 
 // A print run over the entries as the command line asks: destination,
 // title, what to do with entries that do not load, pause.

@@ -18,7 +18,7 @@ PrintCommand::~PrintCommand() = default;
 
 void PrintCommand::start()
 {
-    m_engine = engineFor(m_options, m_printers);
+    m_engine = engineFor(m_options);
     if (const QString problem = prepare(); !problem.isEmpty()) {
         say(problem);
         end(BadCommandLine);
@@ -31,20 +31,17 @@ void PrintCommand::start()
     }
     m_session = std::make_unique<PrintSession>(m_printers, *m_engine);
     if (!m_options.printing) {
-        // PDF files alone need no print service: the page is the one asked
-        // for, on the system's paper unless another is named.
-        m_printers.useOptionsAlone(m_options.jobOptions);
         printerReady();
         return;
     }
-    m_session->checkPrinter(m_options.printer, [this](PrintSession::PrinterCheck check) {
+    m_printers.setJobSettings({m_options.printer, m_options.jobOptions, true});
+    m_session->prepareRun(m_options.printer, false, [this](PrintSession::PrinterCheck check) {
         const QString problem = printerProblem(check, m_options.printer);
         if (!problem.isEmpty()) {
             say(problem);
             end(NoPrinter);
             return;
         }
-        m_printers.setJobSettings({m_options.printer, m_options.jobOptions, true});
         printerReady();
     });
 }

@@ -286,18 +286,6 @@ int submitJob(const SchedulerConnection &connection, const QByteArray &pdf, cons
     return job;
 }
 
-// What stays the same for a run to the destination; nothing when it is not found.
-std::shared_ptr<const CupsPrinters::Route> lookUpRun(http_t *http,
-                                                     const CupsPrinters::JobSettings &settings)
-{
-    // A destination not found now is looked up again at each job, which
-    // then names the cause.
-    DestPtr dest = destination(http, settings.destination.toUtf8());
-    if (!dest)
-        return nullptr;
-    return routeTo(http, std::move(dest), settings);
-}
-
 bool makeDefault(http_t *http, const QByteArray &name)
 {
     DestList list(http);
@@ -308,6 +296,23 @@ bool makeDefault(http_t *http, const QByteArray &name)
         list.dests[i].is_default = 0;
     chosen->is_default = 1;
     return cupsSetDests2(http, list.count, list.dests) == 0;
+}
+
+// Whether jobs for the printer ("" for the default) could go anywhere.
+Printers::DestinationCheck checkOn(http_t *http, const QByteArray &name)
+{
+    Printers::DestinationCheck check;
+    if (installedPrinters(http).isEmpty()) {
+        check.readiness = serviceUnreachable() ? Printers::Readiness::ServiceUnreachable
+                                               : Printers::Readiness::NoPrinter;
+        return check;
+    }
+    check.readiness = Printers::Readiness::Ready;
+    if (name.isEmpty())
+        check.defaultName = defaultName(http);
+    else
+        check.exists = bool(destination(http, name));
+    return check;
 }
 
 } // namespace
@@ -371,21 +376,8 @@ void CupsPrinters::checkDestination(const QString &printer, QObject *context, Ch
     m_service->callLater<DestinationCheck>(
         m_answerLimit, context,
         [name = printer.toUtf8(), scheduler = m_scheduler](const ServiceThread::Call &call) {
-            DestinationCheck check;
             const SchedulerConnection connection(call, scheduler);
-            if (!connection.http())
-                return check;
-            if (installedPrinters(connection.http()).isEmpty()) {
-                check.readiness =
-                    serviceUnreachable() ? Readiness::ServiceUnreachable : Readiness::NoPrinter;
-                return check;
-            }
-            check.readiness = Readiness::Ready;
-            if (name.isEmpty())
-                check.defaultName = defaultName(connection.http());
-            else
-                check.exists = bool(destination(connection.http(), name));
-            return check;
+            return connection.http() ? checkOn(connection.http(), name) : DestinationCheck();
         },
         [done = std::move(done)](const std::optional<DestinationCheck> &check,
                                  const std::exception_ptr &) {
@@ -394,28 +386,46 @@ void CupsPrinters::checkDestination(const QString &printer, QObject *context, Ch
         });
 }
 
-void CupsPrinters::prepareRun(const std::optional<QString> &newDefault, const QString &destination,
-                              QObject *context, std::function<void()> ready)
+void CupsPrinters::prepareRun(const std::optional<QString> &newDefault,
+                              const QString &runDestination, QObject *context, RunAnswer done)
 {
-    setDestination(destination);
-    m_service->callLater<std::shared_ptr<const Route>>(
+    setDestination(runDestination);
+    struct Prepared
+    {
+        DestinationCheck check;
+        std::shared_ptr<const Route> route;
+    };
+    m_service->callLater<Prepared>(
         m_answerLimit, context,
         [name = newDefault.value_or(QString()).toUtf8(), settings = m_settings,
-         scheduler = m_scheduler](const ServiceThread::Call &call) -> std::shared_ptr<const Route> {
+         scheduler = m_scheduler](const ServiceThread::Call &call) {
+            Prepared prepared;
             const SchedulerConnection connection(call, scheduler);
             if (!connection.http())
-                return nullptr;
+                return prepared;
+            http_t *http = connection.http();
+            const QByteArray wanted = settings.destination.toUtf8();
+            prepared.check = checkOn(http, wanted);
+            if (prepared.check.readiness != Readiness::Ready)
+                return prepared;
             if (!name.isEmpty())
-                makeDefault(connection.http(), name);
-            return lookUpRun(connection.http(), settings);
+                makeDefault(http, name);
+            // A destination not found now is looked up again at each job,
+            // which then names the cause.
+            if (DestPtr dest = destination(http, wanted))
+                prepared.route = routeTo(http, std::move(dest), settings);
+            return prepared;
         },
-        [this, ready = std::move(ready)](const std::optional<std::shared_ptr<const Route>> &run,
-                                         const std::exception_ptr &) {
-            m_run = run.value_or(nullptr);
-            m_runLayout.reset();
-            if (m_run)
-                m_runLayout = PageSetup::layoutFrom(m_run->paper, m_run->options);
-            ready();
+        [this, done = std::move(done)](const std::optional<Prepared> &prepared,
+                                       const std::exception_ptr &) {
+            // No answer in time: the service cannot be reached.
+            const Prepared answer = prepared.value_or(Prepared());
+            m_run = answer.route;
+            RunSetup setup;
+            setup.check = answer.check;
+            setup.layout = m_run ? PageSetup::layoutFrom(m_run->paper, m_run->options)
+                                 : PageSetup::layoutFrom(QPageSize(QPageSize::A4), {});
+            done(setup);
         });
 }
 
@@ -441,21 +451,6 @@ void CupsPrinters::listPrinters(QObject *context, std::function<void(const Print
 void CupsPrinters::endRun()
 {
     m_run.reset();
-    m_runLayout.reset();
-}
-
-void CupsPrinters::useOptionsAlone(const QList<std::pair<QByteArray, QByteArray>> &options)
-{
-    m_layout = PageSetup::layoutFrom(PageSetup::systemPaper(), options);
-}
-
-QPageLayout CupsPrinters::pageLayout()
-{
-    if (m_layout)
-        return *m_layout;
-    if (m_runLayout)
-        return *m_runLayout;
-    return PageSetup::layoutFrom(QPageSize(QPageSize::A4), {});
 }
 
 QByteArray CupsPrinters::jobTitle(const QString &title)

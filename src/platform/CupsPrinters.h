@@ -68,16 +68,10 @@ public:
     void listPrinters(QObject *context, std::function<void(const PrinterList &)> done) override;
     void checkDestination(const QString &printer, QObject *context, CheckAnswer done) override;
     void prepareRun(const std::optional<QString> &newDefault, const QString &destination,
-                    QObject *context, std::function<void()> ready) override;
+                    QObject *context, RunAnswer done) override;
     void endRun() override;
-    QPageLayout pageLayout() override;
     void submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
                    JobAnswer done) override;
-
-    // Documents are laid out on the system's paper with these options
-    // (media, orientation, margins), whatever a destination's are: for PDF
-    // files made without a printer, no scheduler is asked.
-    void useOptionsAlone(const QList<std::pair<QByteArray, QByteArray>> &options);
 
     // CUPS refuses job names over 255 bytes; longer titles are cut at a
     // character boundary.
@@ -92,8 +86,4 @@ private:
     Scheduler m_scheduler;
     // Looked up at the start of a run, for all of its jobs.
     std::shared_ptr<const Route> m_run;
-    // The run's page, worked out once from its paper and options.
-    std::optional<QPageLayout> m_runLayout;
-    // The page of PDF files alone (useOptionsAlone), for every run.
-    std::optional<QPageLayout> m_layout;
 };

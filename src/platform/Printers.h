@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -46,21 +45,25 @@ public:
     using CheckAnswer = std::function<void(const DestinationCheck &check)>;
     virtual void checkDestination(const QString &printer, QObject *context, CheckAnswer done) = 0;
 
-    // Starts a run: makes newDefault the user's default printer when one is
-    // given (silently nothing for an unknown name or when the system
-    // refuses), sends the jobs to destination (a printer or class, "" for
-    // the user's default) and looks up once what stays the same for the
-    // run (the destination, its saved options and paper) until endRun();
-    // ready is called once that is done.
+    // What a run to a destination starts with: the check above and the page
+    // documents are laid out on (the run's paper, orientation and margins,
+    // from the job's options over the destination's saved ones over its
+    // defaults; A4 portrait with 10 mm margins when none name them).
+    struct RunSetup
+    {
+        DestinationCheck check;
+        QPageLayout layout;
+    };
+    // Prepares a run in one question to the service: checks the destination
+    // (a printer or class, "" for the user's default) and, when it is ready,
+    // makes newDefault the user's default printer if one is given (silently
+    // nothing for an unknown name or when the system refuses) and looks up
+    // once what stays the same for the run (the destination, its saved
+    // options and paper) until endRun(). Jobs go to destination from now on.
+    using RunAnswer = std::function<void(const RunSetup &setup)>;
     virtual void prepareRun(const std::optional<QString> &newDefault, const QString &destination,
-                            QObject *context, std::function<void()> ready) = 0;
+                            QObject *context, RunAnswer done) = 0;
     virtual void endRun() = 0;
-
-    // The page documents are laid out on: the run's paper, orientation and
-    // margins, from the job's options over the destination's saved ones over
-    // its defaults (A4 portrait with 10 mm margins when none name them, or
-    // outside a run). Asks nothing.
-    virtual QPageLayout pageLayout() = 0;
 
     // Hands a PDF document to the destination as one job with the given
     // title; done gets the job's id once the system has accepted it, or 0

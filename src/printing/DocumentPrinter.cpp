@@ -1,6 +1,5 @@
 #include "printing/DocumentPrinter.h"
 
-#include "platform/Printers.h"
 #include "printing/BrowserTab.h"
 #include "printing/DevToolsPipe.h"
 #include "printing/DocumentPage.h"
@@ -16,11 +15,10 @@
 #include <QSet>
 #include <QTimer>
 
-DocumentPrinter::DocumentPrinter(Printers &printers, QObject *parent,
-                                 std::chrono::milliseconds loadLimit,
+DocumentPrinter::DocumentPrinter(QObject *parent, std::chrono::milliseconds loadLimit,
                                  std::chrono::milliseconds renderLimit)
-    : RenderEngine(parent), m_printers(printers), m_browser(std::make_unique<DevToolsPipe>()),
-      m_loadLimit(loadLimit), m_renderLimit(renderLimit)
+    : RenderEngine(parent), m_browser(std::make_unique<DevToolsPipe>()), m_loadLimit(loadLimit),
+      m_renderLimit(renderLimit)
 {
     connect(m_browser.get(), &DevToolsPipe::started, this, [this] {
         // Told of every page, to close the windows pages open.
@@ -168,8 +166,6 @@ void DocumentPrinter::keepInFlight(const QStringList &wanted)
 
 void DocumentPrinter::startComingEntries()
 {
-    // Looked up first: asking the printer lets other answers in meanwhile.
-    const QPageLayout layout = pageLayout();
     const qsizetype limit = std::min(m_wanted.size(), qsizetype(1 + entriesAhead()));
     while (m_inFlight.size() < limit) {
         const auto entry = std::make_shared<InFlight>();
@@ -193,7 +189,7 @@ void DocumentPrinter::startComingEntries()
         entry->page = free;
         m_inFlight.append(entry);
         const bool opened = refusalOf(entry->sourceText) != LoadReason::Kind::NotADocument;
-        free->load(opened ? entry->sourceUrl : QUrl(QStringLiteral("about:blank")), layout);
+        free->load(opened ? entry->sourceUrl : QUrl(QStringLiteral("about:blank")), m_layout);
     }
 }
 
@@ -294,14 +290,9 @@ void DocumentPrinter::addHeaderFooter(InFlight &entry)
     fields.title = entry.outcome.title;
     fields.url = shown.toDisplayString(QUrl::RemoveUserInfo);
     fields.date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-    entry.pdf = stamp.stamped(entry.pdf, fields, pageLayout().margins(QPageLayout::Point));
+    entry.pdf = stamp.stamped(entry.pdf, fields, m_layout.margins(QPageLayout::Point));
     if (entry.pdf.isEmpty())
         entry.outcome.renderProblem = QStringLiteral("The header and footer could not be added");
-}
-
-QPageLayout DocumentPrinter::pageLayout()
-{
-    return m_printers.pageLayout();
 }
 
 void DocumentPrinter::finishWith(DocumentPage &page)
@@ -326,7 +317,7 @@ void DocumentPrinter::render(const QString &entryText, const QStringList &coming
         });
         return;
     }
-    m_current->page->prepare(pageLayout());
+    m_current->page->prepare(m_layout);
 }
 
 void DocumentPrinter::deliver()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PageSetup.h"
 #include "printing/DocumentOutcome.h"
 #include "printing/PageAccess.h"
 #include "printing/PageLook.h"
@@ -19,8 +20,6 @@
 
 class DevToolsPipe;
 class DocumentPage;
-class Printers;
-class QPageLayout;
 
 // The print engine: each entry is loaded into a hidden page of one browser
 // (started when first needed, started again if it ends), waited for (at
@@ -45,7 +44,7 @@ public:
     // Rendered documents that may wait for their turn.
     static constexpr int ReadyLimit = 6;
 
-    explicit DocumentPrinter(Printers &printers, QObject *parent = nullptr,
+    explicit DocumentPrinter(QObject *parent = nullptr,
                              std::chrono::milliseconds loadLimit = LoadLimit,
                              std::chrono::milliseconds renderLimit = RenderLimit);
     ~DocumentPrinter() override;
@@ -71,6 +70,8 @@ public:
     void setPageAccess(const PageAccess &access);
     // How documents are put on paper: scale, backgrounds, pages kept.
     void setPageLook(const PageLook &look);
+    // A4 portrait with 10 mm margins until a run names its page.
+    void setPageLayout(const QPageLayout &layout) override { m_layout = layout; }
     // Whether an entry that cannot be loaded is still rendered (the engine's
     // error page, as the window prints it) or only reported: a local file
     // that is missing or unreadable is then decided at once, without the
@@ -139,17 +140,16 @@ private:
     bool decideUnreadable(InFlight &entry) const;
     void addHeaderFooter(InFlight &entry);
     void deliver();
-    QPageLayout pageLayout();
     void finishWith(DocumentPage &page);
     void onBrowserEvent(const QString &method, const QJsonObject &params, const QString &sessionId);
 
-    Printers &m_printers;
     std::unique_ptr<DevToolsPipe> m_browser;
     std::chrono::milliseconds m_loadLimit;
     std::chrono::milliseconds m_renderLimit;
     PageWaits m_waits;
     PageAccess m_access;
     PageLook m_look;
+    QPageLayout m_layout = PageSetup::layoutFrom(QPageSize(QPageSize::A4), {});
     int m_documentsPerPage = DocumentsPerPage;
     int m_pagesInFlight = 1;
     bool m_errorPages = true;

@@ -17,27 +17,47 @@ PrintSession::PrintSession(Printers &printers, RenderEngine &engine, QObject *pa
 
 PrintSession::~PrintSession() = default;
 
+namespace {
+
+PrintSession::PrinterCheck checkOf(const QString &printer, const Printers::DestinationCheck &check)
+{
+    switch (check.readiness) {
+    case Printers::Readiness::ServiceUnreachable:
+        return PrintSession::PrinterCheck::ServiceUnreachable;
+    case Printers::Readiness::NoPrinter:
+        return PrintSession::PrinterCheck::NoPrinter;
+    case Printers::Readiness::Ready:
+        break;
+    }
+    if (!printer.isEmpty() && !check.exists)
+        return PrintSession::PrinterCheck::PrinterGone;
+    if (printer.isEmpty() && check.defaultName.isEmpty())
+        return PrintSession::PrinterCheck::NoDefault;
+    return PrintSession::PrinterCheck::Ready;
+}
+
+} // namespace
+
 void PrintSession::checkPrinter(const QString &printer, std::function<void(PrinterCheck)> done)
 {
     m_printers.checkDestination(
         printer, this, [printer, done = std::move(done)](const Printers::DestinationCheck &check) {
-            switch (check.readiness) {
-            case Printers::Readiness::ServiceUnreachable:
-                done(PrinterCheck::ServiceUnreachable);
-                return;
-            case Printers::Readiness::NoPrinter:
-                done(PrinterCheck::NoPrinter);
-                return;
-            case Printers::Readiness::Ready:
-                break;
-            }
-            if (!printer.isEmpty() && !check.exists)
-                done(PrinterCheck::PrinterGone);
-            else if (printer.isEmpty() && check.defaultName.isEmpty())
-                done(PrinterCheck::NoDefault);
-            else
-                done(PrinterCheck::Ready);
+            done(checkOf(printer, check));
         });
+}
+
+void PrintSession::prepareRun(const QString &printer, bool makeDefault,
+                              std::function<void(PrinterCheck)> done)
+{
+    m_prepared.reset();
+    m_printers.prepareRun(makeDefault ? std::optional<QString>(printer) : std::nullopt, printer,
+                          this,
+                          [this, printer, done = std::move(done)](const Printers::RunSetup &setup) {
+                              const PrinterCheck check = checkOf(printer, setup.check);
+                              if (check == PrinterCheck::Ready)
+                                  m_prepared = PreparedRun{printer, setup.layout};
+                              done(check);
+                          });
 }
 
 void PrintSession::start(Run run)
@@ -60,16 +80,28 @@ void PrintSession::start(Run run)
     ++m_generation;
     m_engine.setErrorPages(!m_run.skipUnloaded);
     if (!m_run.printing) {
-        QTimer::singleShot(0, this, [this, generation = m_generation] { resume(generation); });
+        begin(m_run.pageLayout);
         return;
     }
-    // The destination and what stays the same for the run are looked up once,
-    // without waiting; the first entry starts then.
-    m_printers.prepareRun(
-        m_run.makePrinterDefault ? std::optional<QString>(m_run.printer) : std::nullopt,
-        m_run.printer, this, [this, generation = m_generation] {
-            QTimer::singleShot(0, this, [this, generation] { resume(generation); });
-        });
+    if (m_prepared && m_prepared->printer == m_run.printer) {
+        const QPageLayout layout = m_prepared->layout;
+        m_prepared.reset();
+        begin(layout);
+        return;
+    }
+    // A run started without being prepared looks its printer up now; its
+    // jobs say what went wrong.
+    m_printers.prepareRun(std::nullopt, m_run.printer, this,
+                          [this, generation = m_generation](const Printers::RunSetup &setup) {
+                              if (m_running && generation == m_generation)
+                                  begin(setup.layout);
+                          });
+}
+
+void PrintSession::begin(const QPageLayout &layout)
+{
+    m_engine.setPageLayout(layout);
+    QTimer::singleShot(0, this, [this, generation = m_generation] { resume(generation); });
 }
 
 void PrintSession::addPositions(const QList<int> &positions)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PageSetup.h"
 #include "printing/DocumentOutcome.h"
 #include "printing/PauseLength.h"
 #include "printing/RenderEngine.h"
@@ -7,9 +8,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPageLayout>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class Printers;
 
@@ -41,10 +44,10 @@ public:
         QList<int> positions;
         // A printer or a class; "" for the user's default.
         QString printer;
-        // Made the user's default before the run, as the window does.
-        bool makePrinterDefault = false;
-        // Without printing the documents are only rendered.
+        // Without printing the documents are only rendered, on this page; a
+        // printed run takes its printer's.
         bool printing = true;
+        QPageLayout pageLayout = PageSetup::layoutFrom(QPageSize(QPageSize::A4), {});
         // An entry whose document did not load is not printed.
         bool skipUnloaded = false;
         // A printer that goes away during the run ends it: the rest would fail alike.
@@ -90,6 +93,12 @@ public:
     // Whether jobs for the printer ("" for the default) could go anywhere;
     // asked without waiting, done gets the answer.
     void checkPrinter(const QString &printer, std::function<void(PrinterCheck check)> done);
+    // The same check, and when the printer is ready the run to it prepared
+    // in the same question: made the user's default when asked, as the
+    // window does, and its page looked up. The next run to that printer
+    // starts without asking again.
+    void prepareRun(const QString &printer, bool makeDefault,
+                    std::function<void(PrinterCheck check)> done);
 
     // Runs on each rendered document before its job; a problem it names keeps the job back.
     void setBeforePrinting(std::function<QString(const EntryResult &)> step)
@@ -122,6 +131,8 @@ signals:
     void finished();
 
 private:
+    // Lays the run's documents out on the page and takes its first entry.
+    void begin(const QPageLayout &layout);
     void resume(quint64 generation);
     void printNext();
     void documentRendered(const RenderEngine::RenderedDocument &document);
@@ -151,6 +162,13 @@ private:
     bool m_overflowSaid = false;
     // Counts runs, so a wait never resumes a run other than its own.
     quint64 m_generation = 0;
+    // The printer a run was prepared for, and its page, until that run starts.
+    struct PreparedRun
+    {
+        QString printer;
+        QPageLayout layout;
+    };
+    std::optional<PreparedRun> m_prepared;
     int m_attempted = 0;
     int m_sent = 0;
 };

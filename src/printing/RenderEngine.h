@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPageLayout>
 #include <QStringList>
 
 // What a print session asks of the engine that turns entries into PDFs.
@@ -28,6 +29,8 @@ public:
     // comingNext (those after it, in list order) may start ahead, and a
     // later call for them takes them from there. One entry at a time.
     virtual void render(const QString &entryText, const QStringList &comingNext = {}) = 0;
+    // The page documents are laid out on from now on.
+    virtual void setPageLayout(const QPageLayout &layout) = 0;
     // How many entries after the current one may start ahead.
     virtual int entriesAhead() const = 0;
     // Whether an entry that cannot be loaded is still rendered (an error

@@ -261,7 +261,8 @@ void TestEndToEnd::queueThatRefusesJobsIsNotReportedAsDone()
     // Printed once, so that the queue is the user's default when it goes.
     bool madeDefault = false;
     QObject context;
-    printers.prepareRun(queue, queue, &context, [&] { madeDefault = true; });
+    printers.prepareRun(queue, queue, &context,
+                        [&](const Printers::RunSetup &) { madeDefault = true; });
     QTRY_VERIFY_WITH_TIMEOUT(madeDefault, 15000);
     printers.endRun();
     QVERIFY(fault == "reject" ? administer("cupsreject", {queue}) : lpadmin({"-x", queue}));

@@ -62,7 +62,8 @@ struct Answers
     }
     void prepareRun(const std::optional<QString> &newDefault, const QString &destination)
     {
-        printers.prepareRun(newDefault, destination, &context, [this] { ready = true; });
+        printers.prepareRun(newDefault, destination, &context,
+                            [this](const Printers::RunSetup &answer) { setup = answer; });
     }
     void submitPdf(const QByteArray &pdf, const QString &title)
     {
@@ -75,7 +76,7 @@ struct Answers
     QObject context;
     std::optional<Printers::PrinterList> list;
     std::optional<Printers::DestinationCheck> check;
-    bool ready = false;
+    std::optional<Printers::RunSetup> setup;
     QHash<QString, std::pair<int, QString>> jobs;
 };
 
@@ -92,8 +93,9 @@ void TestCupsPrinters::withoutSchedulerThereIsNoPrinter()
     QCOMPARE(answers.list->defaultName, QString());
     QVERIFY(answers.check);
     QCOMPARE(answers.check->readiness, Printers::Readiness::ServiceUnreachable);
-    QVERIFY(answers.ready);
-    QCOMPARE(printers.pageLayout().pageSize().id(), QPageSize::A4);
+    QVERIFY(answers.setup);
+    QCOMPARE(answers.setup->check.readiness, Printers::Readiness::ServiceUnreachable);
+    QCOMPARE(answers.setup->layout.pageSize().id(), QPageSize::A4);
     QCOMPARE(answers.jobs.value("title").first, 0);
     QCOMPARE(answers.jobs.value("title").second,
              QStringLiteral("The print service cannot be reached"));
@@ -142,7 +144,8 @@ void TestCupsPrinters::jobGivenUpNeverPrints()
         CupsPrinters printers(std::chrono::milliseconds(1500));
         Answers answers(printers);
         answers.prepareRun(std::nullopt, queue);
-        QTRY_VERIFY_WITH_TIMEOUT(answers.ready, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(answers.setup, 15000);
+        QVERIFY(answers.setup->check.exists);
         // The service stalls: both jobs are given up at their limit.
         scheduler.pause();
         answers.submitPdf(pdf, "first");

@@ -178,7 +178,7 @@ void TestDocumentPrinter::loadedDocumentIsPrintedOnce()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     printEntry(printer, printers, entry);
     QDir::setCurrent(oldCurrent);
 
@@ -195,7 +195,7 @@ void TestDocumentPrinter::missingFilePrintsTheEnginesErrorPage()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     const QString missing = m_dir.filePath("missing.htm");
     printEntry(printer, printers, missing);
     QCOMPARE(printers.jobs.size(), 1);
@@ -217,7 +217,7 @@ void TestDocumentPrinter::scriptsFinishTheirWorkBeforeThePrint()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     const DocumentOutcome late = printEntry(printer, printers, server.url("/late.html"));
     QVERIFY(late.jobAccepted());
     QCOMPARE(late.waitProblem, DocumentOutcome::WaitProblem::None);
@@ -237,7 +237,7 @@ void TestDocumentPrinter::printFailureIsToldAndPrintingGoesOn()
     const QString first = writePage("first.htm", "FIRSTDOC");
     const QString second = writePage("second.htm", "SECONDDOC");
     RecordingPrinters printers; // no default printer
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     QCOMPARE(printEntry(printer, printers, first).jobProblem,
              QStringLiteral("The printer is not available"));
 
@@ -257,7 +257,7 @@ void TestDocumentPrinter::pageDialogsAndWindowsDoNotStopPrinting()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     printEntry(printer, printers, path);
     QCOMPARE(printers.jobs.size(), 1);
     QVERIFY(pdfText(printers.jobs.first().pdf).contains("NOISYDOC"));
@@ -274,7 +274,7 @@ void TestDocumentPrinter::pageThatNeverFinishesIsPrintedAtTheLimit()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(500));
+    DocumentPrinter printer(nullptr, std::chrono::milliseconds(500));
     QElapsedTimer timer;
     timer.start();
     printEntry(printer, printers,
@@ -330,7 +330,7 @@ void TestDocumentPrinter::entriesThatNameNothing()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(5000));
+    DocumentPrinter printer(nullptr, std::chrono::milliseconds(5000));
     printEntry(printer, printers, before);
     QElapsedTimer timer;
     timer.start();
@@ -355,7 +355,7 @@ void TestDocumentPrinter::pageThatLaterTriesToLeaveIsPrintedAsLoaded()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     const RenderEngine::RenderedDocument rendered = renderNow(printer, server.url("/leaving.html"));
     QVERIFY2(rendered.outcome.loaded && rendered.outcome.loadReason.isNone(),
              qPrintable(rendered.outcome.loadReason.code()));
@@ -391,7 +391,7 @@ void TestDocumentPrinter::localScriptsCannotReadOtherFiles()
                   "fetch('secret.txt').then(r => r.text()).then(t => {"
                   "document.body.append(t); });</script>");
     RecordingPrinters printers;
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     const RenderEngine::RenderedDocument rendered = renderNow(printer, path);
     const QString text = pdfText(rendered.pdf);
     QVERIFY2(text.contains("READERDOC") && text.contains("REFUSED"), qPrintable(text));
@@ -449,7 +449,7 @@ void TestDocumentPrinter::entryNotLoadedInTimeNeverPrintsThePreviousDocument()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(1500));
+    DocumentPrinter printer(nullptr, std::chrono::milliseconds(1500));
     QVERIFY(printEntry(printer, printers, first).loaded);
     if (kind == "same")
         server.route("/first.html", never); // the same address stops answering
@@ -494,7 +494,7 @@ void TestDocumentPrinter::stuckPageIsDiscardedAndTheNextEntryPrints()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(1500),
+    DocumentPrinter printer(nullptr, std::chrono::milliseconds(1500),
                             std::chrono::milliseconds(1500));
     const DocumentOutcome stuck = printEntry(printer, printers, server.url("/stuck.html"));
     // Its place in the printout is an empty page.
@@ -535,7 +535,7 @@ void TestDocumentPrinter::rendererThatEndsStopsTheWaitAtOnce()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers, nullptr, std::chrono::seconds(60));
+    DocumentPrinter printer(nullptr, std::chrono::seconds(60));
     QTimer::singleShot(1500, this, [wholeBrowser] {
         for (int pid : ProcessTree::descendants()) {
             if (wholeBrowser ? ProcessTree::isBrowser(pid) : ProcessTree::isRenderer(pid))
@@ -566,7 +566,7 @@ void TestDocumentPrinter::documentThatCannotBeRenderedIsReported()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(30000),
+    DocumentPrinter printer(nullptr, std::chrono::milliseconds(30000),
                             std::chrono::milliseconds(200));
     const DocumentOutcome outcome = printEntry(printer, printers, server.url("/long.html"));
     QVERIFY(outcome.loaded);
@@ -605,7 +605,7 @@ void TestDocumentPrinter::lateWebFontIsWaitedFor()
     printers.defaultName = "queue";
     bool fontSentBeforePrinting = false;
     printers.onJob = [&](const QString &) { fontSentBeforePrinting = fontSent; };
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     QVERIFY(printEntry(printer, printers, server.url("/page.html")).jobAccepted());
     QVERIFY(server.requests().contains("/late.ttf"));
     QVERIFY(fontSentBeforePrinting);
@@ -618,7 +618,7 @@ void TestDocumentPrinter::releasedPageLeavesNoRenderer()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     QVERIFY(printEntry(printer, printers, path).jobAccepted());
     QVERIFY(ProcessTree::rendererCount() > 0);
     printer.releasePage();
@@ -664,7 +664,7 @@ void TestDocumentPrinter::entriesInFlightArePrintedInListOrder()
         if (title == entries.at(1))
             requestedBySlowJob = server.requests();
     };
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     printer.setPagesInFlight(pages);
 
     for (int i = 0; i < entries.size(); ++i) {
@@ -727,7 +727,7 @@ void TestDocumentPrinter::failingEntryInFlightLeavesItsNeighboursAlone()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(2000));
+    DocumentPrinter printer(nullptr, std::chrono::milliseconds(2000));
     QCOMPARE(printer.pagesInFlight(), 2);
 
     QList<DocumentOutcome> outcomes;
@@ -770,7 +770,7 @@ void TestDocumentPrinter::pageIsReplacedAfterItsDocuments()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     printer.setPagesInFlight(1);
     printer.setDocumentsPerPage(2);
 
@@ -829,7 +829,7 @@ void TestDocumentPrinter::lateAnswersLeaveTheNextEntryAlone()
     printers.names = {"queue"};
     printers.defaultName = "queue";
     const std::chrono::milliseconds limit(kind == "mhtml" ? 20000 : 1500);
-    DocumentPrinter printer(printers, nullptr, limit);
+    DocumentPrinter printer(nullptr, limit);
     printer.setPagesInFlight(pages);
     QElapsedTimer timer;
     timer.start();
@@ -917,7 +917,7 @@ void TestDocumentPrinter::failuresNameTheirCause()
     RecordingPrinters printers;
     printers.names = {"queue"};
     printers.defaultName = "queue";
-    DocumentPrinter printer(printers, nullptr, std::chrono::milliseconds(10000));
+    DocumentPrinter printer(nullptr, std::chrono::milliseconds(10000));
     const RenderEngine::RenderedDocument rendered = renderNow(printer, entry);
     QCOMPARE(rendered.outcome.loadReason.code(), reason);
     QVERIFY(!rendered.outcome.loaded);
@@ -936,7 +936,7 @@ void TestDocumentPrinter::redirectedEntryKnowsWhereItEnded()
     server.route("/moved.html", moved);
     server.route("/target.html", TestWebServer::page("<h1>TARGETDOC</h1>"));
     RecordingPrinters printers;
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     const RenderEngine::RenderedDocument rendered = renderNow(printer, server.url("/moved.html"));
     QVERIFY2(rendered.outcome.loaded, qPrintable(rendered.outcome.loadProblem));
     QCOMPARE(rendered.outcome.url, QUrl(server.url("/moved.html")));
@@ -994,7 +994,7 @@ void TestDocumentPrinter::currentWebFeaturesPrint()
     QFETCH(QString, body);
     const QString path = writePage("feature.htm", body);
     RecordingPrinters printers;
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     const RenderEngine::RenderedDocument rendered = renderNow(printer, path);
     const QString text = pdfText(rendered.pdf);
     QVERIFY2(text.contains("FEATUREOK"), qPrintable(text));
@@ -1021,7 +1021,7 @@ void TestDocumentPrinter::pdfIsTaggedAndTitled()
                       "@media screen { .p { display: none; } }</style><h1>Chapter one</h1>"
                       "<p class=s>SCREENLOOK</p><p class=p>PRINTLOOK</p><h2>Part two</h2>");
     RecordingPrinters printers;
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     PageLook look;
     look.outline = outline;
     look.media = media;
@@ -1043,7 +1043,7 @@ void TestDocumentPrinter::pageMarginsOfTheDocumentWin()
     const QString path =
         writePage("margins.htm", "<style>@page { margin: 60mm; }</style><p>MARGINDOC</p>");
     RecordingPrinters printers;
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     const RenderEngine::RenderedDocument rendered = renderNow(printer, path);
     const QRectF text = pdfTextBounds(rendered.pdf);
     QVERIFY2(text.left() > 150 && text.top() > 150,
@@ -1054,7 +1054,7 @@ void TestDocumentPrinter::browserRunsAtTheProgramsPriority()
 {
     const QString path = writePage("priority.htm", "<p>PRIORITYDOC</p>");
     RecordingPrinters printers;
-    DocumentPrinter printer(printers);
+    DocumentPrinter printer;
     QVERIFY(renderNow(printer, path).outcome.loaded);
     // The page is kept for the next entry: its renderer runs now. None of
     // the browser's processes is put below the program (as a background

@@ -21,6 +21,8 @@ private slots:
     void chosenPositionsSkipsAndKeptBackJobs();
     void entriesAheadGoToTheEngine_data();
     void entriesAheadGoToTheEngine();
+    void runIsPreparedInOneQuestion_data();
+    void runIsPreparedInOneQuestion();
 
 private:
     static QString page(const QString &name) { return "/srv/" + name + ".htm"; }
@@ -169,6 +171,67 @@ void TestPrintSession::entriesAheadGoToTheEngine()
     QCOMPARE(titles(), QStringList({"one", "two", "three", "four"}));
     QVERIFY(engine.errorPages);
     QVERIFY(engine.releases >= 1);
+}
+
+void TestPrintSession::runIsPreparedInOneQuestion_data()
+{
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<bool>("makeDefault");
+    QTest::addColumn<PrintSession::PrinterCheck>("check");
+    QTest::addColumn<QStringList>("jobs");
+    QTest::newRow("named, made default")
+        << "other" << true << PrintSession::PrinterCheck::Ready << QStringList({"other"});
+    QTest::newRow("the default") << "" << false << PrintSession::PrinterCheck::Ready
+                                 << QStringList({"queue"});
+    // A run that cannot go anywhere changes nothing, not even the default.
+    QTest::newRow("gone") << "gone" << true << PrintSession::PrinterCheck::PrinterGone
+                          << QStringList();
+}
+
+void TestPrintSession::runIsPreparedInOneQuestion()
+{
+    QFETCH(QString, printer);
+    QFETCH(bool, makeDefault);
+    QFETCH(PrintSession::PrinterCheck, check);
+    QFETCH(QStringList, jobs);
+    RecordingPrinters printers;
+    printers.names = {"queue", "other"};
+    printers.defaultName = "queue";
+    printers.layout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                  QMarginsF(20, 30, 20, 30), QPageLayout::Point);
+    ScriptedEngine engine;
+    PrintSession session(printers, engine);
+    std::optional<PrintSession::PrinterCheck> answer;
+    session.prepareRun(printer, makeDefault, [&](PrintSession::PrinterCheck got) { answer = got; });
+    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 60000);
+    QCOMPARE(*answer, check);
+    QCOMPARE(printers.defaultName, makeDefault && !jobs.isEmpty() ? printer : QString("queue"));
+    if (jobs.isEmpty())
+        return;
+
+    const QStringList list = {page("one")};
+    PrintSession::Run run;
+    run.entries = {[&] { return int(list.size()); },
+                   [&](int position) { return list.at(position - 1); }};
+    run.printer = printer;
+    QSignalSpy ended(&session, &PrintSession::finished);
+    session.start(run);
+    QVERIFY(ended.wait(120000));
+    // The printer was asked once, and the run's page went to the engine.
+    QCOMPARE(printers.events.filter("destination:").size(), 1);
+    QCOMPARE(engine.layout, printers.layout);
+    QStringList printedOn;
+    for (const RecordingPrinters::Job &job : std::as_const(printers.jobs))
+        printedOn << job.printer;
+    QCOMPARE(printedOn, jobs);
+
+    // Documents made without printing are laid out on the run's own page.
+    run.printing = false;
+    run.pageLayout = QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF());
+    session.start(run);
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(engine.layout, run.pageLayout);
+    QCOMPARE(printers.events.filter("destination:").size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPrintSession)

@@ -16,22 +16,18 @@ void RecordingPrinters::listPrinters(QObject *context,
 void RecordingPrinters::checkDestination(const QString &printer, QObject *context, CheckAnswer done)
 {
     Q_UNUSED(context);
-    DestinationCheck check;
-    check.readiness = readiness();
-    if (check.readiness == Readiness::Ready) {
-        if (printer.isEmpty())
-            check.defaultName = defaultName;
-        else
-            check.exists = names.contains(printer);
-    }
-    done(check);
+    done(checkOf(printer));
 }
 
 void RecordingPrinters::prepareRun(const std::optional<QString> &newDefault,
-                                   const QString &runDestination, QObject *context,
-                                   std::function<void()> ready)
+                                   const QString &runDestination, QObject *context, RunAnswer done)
 {
     Q_UNUSED(context);
+    const DestinationCheck check = checkOf(runDestination);
+    if (check.readiness != Readiness::Ready) {
+        done({check, layout});
+        return;
+    }
     if (newDefault) {
         defaultSwitches.append(*newDefault);
         events.append(QStringLiteral("default:") + *newDefault);
@@ -41,7 +37,7 @@ void RecordingPrinters::prepareRun(const std::optional<QString> &newDefault,
     destination = runDestination;
     events.append(QStringLiteral("destination:") + runDestination);
     events.append(QStringLiteral("run:begin"));
-    ready();
+    done({check, layout});
 }
 
 void RecordingPrinters::submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
@@ -56,6 +52,19 @@ void RecordingPrinters::submitPdf(const QByteArray &pdf, const QString &title, Q
         const auto [jobId, problem] = record(pdf, title);
         done(jobId, problem);
     });
+}
+
+Printers::DestinationCheck RecordingPrinters::checkOf(const QString &printer) const
+{
+    DestinationCheck check;
+    check.readiness = readiness();
+    if (check.readiness == Readiness::Ready) {
+        if (printer.isEmpty())
+            check.defaultName = defaultName;
+        else
+            check.exists = names.contains(printer);
+    }
+    return check;
 }
 
 Printers::Readiness RecordingPrinters::readiness() const

@@ -22,17 +22,12 @@ public:
     void listPrinters(QObject *context, std::function<void(const PrinterList &)> done) override;
     void checkDestination(const QString &printer, QObject *context, CheckAnswer done) override;
     void prepareRun(const std::optional<QString> &newDefault, const QString &destination,
-                    QObject *context, std::function<void()> ready) override;
+                    QObject *context, RunAnswer done) override;
     void endRun() override
     {
         events.append(QStringLiteral("run:end"));
         if (onRunEnd)
             onRunEnd();
-    }
-    QPageLayout pageLayout() override
-    {
-        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                           QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     }
     // The job's id is its position among the recorded jobs.
     void submitPdf(const QByteArray &pdf, const QString &title, QObject *context,
@@ -44,6 +39,9 @@ public:
     QString destination;
     bool refuseJobs = false;
     bool unreachable = false;
+    // The page a run's documents are laid out on.
+    QPageLayout layout{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter};
     // When not zero, a job is answered this long after it was handed over.
     int jobAnswerMs = 0;
     QList<Job> jobs;
@@ -58,6 +56,7 @@ public:
 
 private:
     Readiness readiness() const;
+    DestinationCheck checkOf(const QString &printer) const;
     // The job's id, or why it was refused.
     std::pair<int, QString> record(const QByteArray &pdf, const QString &title);
 };

@@ -20,6 +20,7 @@ public:
     QList<QStringList> comingNext;
     bool errorPages = true;
     int releases = 0;
+    QPageLayout layout;
 
     void render(const QString &entryText, const QStringList &next = {}) override
     {
@@ -36,6 +37,7 @@ public:
         document.outcome.loadStarted.start();
         QTimer::singleShot(0, this, [this, document] { emit documentRendered(document); });
     }
+    void setPageLayout(const QPageLayout &pageLayout) override { layout = pageLayout; }
     int entriesAhead() const override { return ahead; }
     void setErrorPages(bool shown) override { errorPages = shown; }
     void releasePage() override { ++releases; }
