@@ -682,7 +682,11 @@ void TestPrintRun::hungPrintServiceLeavesTheWindowAnswering()
     test.form().close();
     QCOMPARE(test.endProgramCalls, 1);
     QVERIFY(!test.form().isPrinting());
-    QTest::qWait(4000); // past the bound of the question
+    // A question asked now is answered after the window's, which is given up first.
+    bool askedAfter = false;
+    QObject context;
+    printers.listPrinters(&context, [&](const Printers::PrinterList &) { askedAfter = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(askedAfter, 60000);
     QCOMPARE(test.dialogs.messages().size(), 1);
     qputenv("CUPS_SERVER", oldServer);
 }

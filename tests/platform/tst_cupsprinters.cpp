@@ -165,9 +165,10 @@ void TestCupsPrinters::jobGivenUpNeverPrints()
                  qPrintable(answers.jobs.value("third").second));
         printers.endRun();
     }
-    qputenv("CUPS_SERVER", oldServer);
     QTRY_COMPARE_WITH_TIMEOUT(CaptureQueues::captured(folder).size(), 1, 30000);
-    QTest::qWait(2000);
+    // The scheduler holds nothing more to print: the jobs given up were cancelled.
+    QTRY_COMPARE_WITH_TIMEOUT(CaptureQueues::jobsWaiting(queue), 0, 30000);
+    qputenv("CUPS_SERVER", oldServer);
     const QStringList jobs = CaptureQueues::captured(folder, "title");
     QCOMPARE(jobs.size(), 1);
     QFile title(folder + "/" + jobs.first());

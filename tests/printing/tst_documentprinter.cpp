@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -437,6 +438,8 @@ void TestDocumentPrinter::entryNotLoadedInTimeNeverPrintsThePreviousDocument()
     partial.finishes = false;
     server.route("/partial.html", partial);
 
+    QSignalSpy settled(&server, &TestWebServer::replied);
+    QSignalSpy dropped(&server, &TestWebServer::dropped);
     QString first = server.url("/first.html");
     QString second;
     if (kind == "nul")
@@ -459,8 +462,12 @@ void TestDocumentPrinter::entryNotLoadedInTimeNeverPrintsThePreviousDocument()
     QCOMPARE(outcome.loaded, loaded);
     QVERIFY(!outcome.loadProblem.isEmpty());
     QVERIFY(outcome.jobAccepted());
-    // A late answer must not reach the entry after it either.
-    QTest::qWait(kind == "late" ? 1500 : 0);
+    // A late answer must not reach the entry after it either: it is
+    // written out, or its connection is closed, before that entry starts.
+    if (kind == "late") {
+        const QList<QVariant> latePath = {QByteArray("/late.html")};
+        QTRY_VERIFY_WITH_TIMEOUT(settled.contains(latePath) || dropped.contains(latePath), 60000);
+    }
     QVERIFY(printEntry(printer, printers, server.url("/third.html")).jobAccepted());
 
     QCOMPARE(printers.jobs.size(), 3);

@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <optional>
 
 #include <unistd.h>
 
@@ -62,13 +63,14 @@ bool CaptureQueues::add(const QString &queue, const QString &folder)
 
 namespace {
 
-// The ids of the queue's jobs the scheduler still knows, finished or not.
-QList<int> jobIds(const QString &queue)
+// The ids of the queue's jobs the scheduler still knows, of those lpstat -W
+// names ("all": finished or not); nothing when it cannot be asked.
+std::optional<QList<int>> jobIds(const QString &queue, const QString &which = QStringLiteral("all"))
 {
     QString output;
     QList<int> ids;
-    if (!run("lpstat", {"-W", "all", "-o", queue}, &output))
-        return ids;
+    if (!run("lpstat", {"-W", which, "-o", queue}, &output))
+        return std::nullopt;
     // Each line starts "QUEUE-ID ".
     for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         ids.append(line.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), -1).toInt());
@@ -79,16 +81,22 @@ QList<int> jobIds(const QString &queue)
 
 int CaptureQueues::lastJob(const QString &queue)
 {
-    const QList<int> ids = jobIds(queue);
+    const QList<int> ids = jobIds(queue).value_or(QList<int>());
     return ids.isEmpty() ? 0 : *std::max_element(ids.cbegin(), ids.cend());
 }
 
 int CaptureQueues::jobsAfter(const QString &queue, int lastJobBefore)
 {
     // By id, not by count: the scheduler forgets old finished jobs as new ones come.
-    const QList<int> ids = jobIds(queue);
+    const QList<int> ids = jobIds(queue).value_or(QList<int>());
     return int(std::count_if(ids.cbegin(), ids.cend(),
                              [lastJobBefore](int id) { return id > lastJobBefore; }));
+}
+
+int CaptureQueues::jobsWaiting(const QString &queue)
+{
+    const auto ids = jobIds(queue, QStringLiteral("not-completed"));
+    return ids ? int(ids->size()) : -1;
 }
 
 QStringList CaptureQueues::captured(const QString &folder, const QString &suffix)

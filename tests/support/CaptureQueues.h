@@ -28,6 +28,10 @@ struct CaptureQueues
     // Once a program has ended every job it sent is counted: no wait is
     // needed to show that no more came.
     static int jobsAfter(const QString &queue, int lastJobBefore);
+    // How many jobs of the queue the scheduler has yet to finish (pending,
+    // held or printing): 0 once nothing is left that could print later; -1
+    // when the scheduler cannot be asked.
+    static int jobsWaiting(const QString &queue);
     // The job files of a queue's folder with the suffix, in job order.
     static QStringList captured(const QString &folder, const QString &suffix = "pdf");
 };

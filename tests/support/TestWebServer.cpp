@@ -86,6 +86,10 @@ void TestWebServer::serve(QTcpSocket *socket)
     }
     if (!reply.answers || !reply.finishes)
         m_held.append(socket);
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket, path] {
+        if (!socket->property("replied").toBool())
+            emit dropped(path);
+    });
     if (!reply.answers)
         return;
     QTimer::singleShot(reply.delayMs, socket, [this, socket, reply, path] {
@@ -101,6 +105,7 @@ void TestWebServer::serve(QTcpSocket *socket)
         QTimer::singleShot(reply.bodyDelayMs, socket, [this, socket, reply, path] {
             socket->write(reply.body);
             socket->flush();
+            socket->setProperty("replied", true);
             emit replied(path);
             if (reply.finishes)
                 socket->disconnectFromHost();

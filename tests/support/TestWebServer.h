@@ -48,6 +48,8 @@ public:
 signals:
     // A reply for the path has been written out.
     void replied(const QByteArray &path);
+    // The client closed the connection before the reply was written out.
+    void dropped(const QByteArray &path);
 
 private:
     void serve(QTcpSocket *socket);
