@@ -31,9 +31,12 @@ void BatchPrint::begin()
     }
     m_progress.emplace(m_options.quiet, m_options.printing, int(m_todo.size()));
     if (m_todo.isEmpty()) {
-        sessionFinished();
+        allRecorded();
         return;
     }
+    connect(m_session.get(), &PrintSession::entryFinished, this,
+            [this](const PrintSession::EntryResult &result) { record(rowOf(result)); });
+    connect(m_session.get(), &PrintSession::finished, this, &BatchPrint::allRecorded);
     PrintSession::Run run =
         runFor(m_options, {[this] { return int(m_options.entries.size()); },
                            [this](int position) { return m_options.entries.at(position - 1); }});
@@ -41,16 +44,11 @@ void BatchPrint::begin()
     startSession(std::move(run));
 }
 
-void BatchPrint::entryFinished(const PrintSession::EntryResult &result)
-{
-    record(rowOf(result));
-}
-
-void BatchPrint::sessionFinished()
+void BatchPrint::allRecorded()
 {
     recordNotPrinted(ReportRow::Verdict::NotStarted);
     m_progress->endLine();
-    if (m_options.waitJobs && !m_stopping)
+    if (m_options.waitJobs && !stopping())
         followJobs();
     else
         conclude();
@@ -71,7 +69,7 @@ void BatchPrint::conclude()
     if (std::exchange(m_concluded, true))
         return;
     bool jobsDone = true;
-    if (m_options.waitJobs && !m_stopping) {
+    if (m_options.waitJobs && !stopping()) {
         for (ReportRow &row : m_rows) {
             if (row.jobId == 0)
                 continue;
@@ -89,7 +87,7 @@ void BatchPrint::conclude()
     showSummary();
     if (m_reportFailed)
         end(SomeNotPrinted);
-    else if (m_stopping)
+    else if (stopping())
         end(Interrupted);
     else
         end(m_progress->printed() == m_todo.size() && m_progress->printedNotAsAsked() == 0 &&
@@ -100,8 +98,6 @@ void BatchPrint::conclude()
 
 void BatchPrint::stopSoon()
 {
-    m_stopping = true;
-    m_session->stop();
     say(QStringLiteral("stopping after the current document; "
                        "press Ctrl+C again to stop at once"));
     // Jobs being followed are left to the print service.
@@ -133,8 +129,7 @@ void BatchPrint::record(ReportRow row)
 {
     if (!writeRow(row)) {
         // Printing on without a record would print again on a resume.
-        m_stopping = true;
-        m_session->stop();
+        stopAfterWork();
         say(QStringLiteral("cannot write the report %1: stopping").arg(m_reportFile));
     }
     ++m_finished;

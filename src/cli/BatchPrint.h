@@ -19,12 +19,12 @@ public:
 
 protected:
     void begin() override;
-    void entryFinished(const PrintSession::EntryResult &result) override;
-    void sessionFinished() override;
     void stopSoon() override;
     void stopNow() override;
 
 private:
+    // Every entry has its row: the jobs are followed, or the run ends.
+    void allRecorded();
     void followJobs();
     void conclude();
     void record(ReportRow row);
@@ -40,6 +40,5 @@ private:
     // With --wait-jobs: the rows, kept to follow their jobs to the end.
     QList<ReportRow> m_rows;
     JobFollower m_jobs;
-    bool m_stopping = false;
     bool m_concluded = false;
 };

@@ -64,9 +64,13 @@ void PrintCommand::startSession(PrintSession::Run run)
             return QString();
         });
     }
-    connect(m_session.get(), &PrintSession::entryFinished, this, &PrintCommand::entryFinished);
-    connect(m_session.get(), &PrintSession::finished, this, &PrintCommand::sessionFinished);
     m_session->start(std::move(run));
+}
+
+void PrintCommand::stopAfterWork()
+{
+    m_stopping = true;
+    m_session->stop();
 }
 
 ReportRow PrintCommand::rowOf(const PrintSession::EntryResult &result)
@@ -85,6 +89,7 @@ bool PrintCommand::writeRow(const ReportRow &row)
 void PrintCommand::onStopSignal(int count)
 {
     if (count == 1) {
+        stopAfterWork();
         stopSoon();
         return;
     }

@@ -43,17 +43,19 @@ protected:
     // Before the browser starts; a problem it names ends the program as a
     // bad command line.
     virtual QString prepare() { return QString(); }
-    // The engine is up, the printer ready (or not needed), stop signals heard.
+    // The engine is up, the printer ready (or not needed), stop signals
+    // heard: the mode starts its run, hearing the session's signals.
     virtual void begin() = 0;
-    virtual void entryFinished(const PrintSession::EntryResult &result) = 0;
-    virtual void sessionFinished() = 0;
-    // The first stop signal: the documents at work are finished first.
+    // The first stop signal: the run ends after the documents at work.
     virtual void stopSoon() = 0;
     // The second: the last things to do before the program ends at once.
     virtual void stopNow() = 0;
 
-    // Starts the session's run; entries finish in entryFinished().
+    // Starts the session's run, with each PDF written first when asked.
     void startSession(PrintSession::Run run);
+    // Ends the run after the documents at work.
+    void stopAfterWork();
+    bool stopping() const { return m_stopping; }
     // The report row of a finished entry, with its PDF if one was written.
     ReportRow rowOf(const PrintSession::EntryResult &result);
     // Forgets the PDF written for a position, as its file goes back.
@@ -80,6 +82,7 @@ private:
     PdfFolder m_pdfFolder;
     // Where each position's PDF was written.
     QHash<int, QString> m_pdfs;
+    bool m_stopping = false;
 };
 
 // What a printer check found, for the user; empty when the printer is ready.

@@ -42,6 +42,8 @@ void WatchPrint::begin()
         runFor(m_options, {[this] { return int(m_claimed.size()); },
                            [this](int position) { return m_claimed.at(position - 1); }});
     run.open = true;
+    connect(m_session.get(), &PrintSession::entryFinished, this, &WatchPrint::fileFinished);
+    connect(m_session.get(), &PrintSession::finished, this, &WatchPrint::watchEnded);
     startSession(std::move(run));
     if (!m_options.quiet)
         say(QStringLiteral("watching ") + QDir(m_options.watchFolder).absolutePath());
@@ -53,7 +55,7 @@ void WatchPrint::askForMore()
     // As many as the engine works on at once, and one more: the other
     // watchers of the folder get their share.
     const int atWork = int(m_claimed.size()) - m_finished;
-    m_folder.setWanted(m_stopping ? 0 : m_engine->pagesInFlight() + 1 - atWork);
+    m_folder.setWanted(stopping() ? 0 : m_engine->pagesInFlight() + 1 - atWork);
 }
 
 void WatchPrint::takeClaim(const QString &claimedPath)
@@ -62,7 +64,7 @@ void WatchPrint::takeClaim(const QString &claimedPath)
     m_session->addPositions({int(m_claimed.size())});
 }
 
-void WatchPrint::entryFinished(const PrintSession::EntryResult &result)
+void WatchPrint::fileFinished(const PrintSession::EntryResult &result)
 {
     ++m_finished;
     const bool refused = m_options.printing && !result.skipped && !result.pdf.isEmpty() &&
@@ -95,13 +97,13 @@ void WatchPrint::printerChecked(PrintSession::PrinterCheck check)
             say(printerProblem(check, m_options.printer) + QStringLiteral("; the files stay in ") +
                 m_folder.folder());
         m_status = NoPrinter;
-        if (!std::exchange(m_stopping, true)) {
+        if (!stopping()) {
+            stopAfterWork();
             askForMore();
-            m_session->stop();
         }
     }
     if (m_ending && m_refused.isEmpty())
-        sessionFinished();
+        watchEnded();
 }
 
 void WatchPrint::record(const PrintSession::EntryResult &result)
@@ -122,11 +124,9 @@ void WatchPrint::record(const PrintSession::EntryResult &result)
 
 void WatchPrint::stopSoon()
 {
-    m_stopping = true;
     askForMore();
     if (!m_options.quiet)
         say(QStringLiteral("stopping after the documents at work"));
-    m_session->stop();
 }
 
 void WatchPrint::stopNow()
@@ -135,9 +135,8 @@ void WatchPrint::stopNow()
     m_folder.stop();
 }
 
-void WatchPrint::sessionFinished()
+void WatchPrint::watchEnded()
 {
-    // A printer check still out decides where its files go.
     m_ending = true;
     if (!m_refused.isEmpty())
         return;

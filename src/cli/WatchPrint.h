@@ -22,12 +22,13 @@ public:
 protected:
     QString prepare() override;
     void begin() override;
-    void entryFinished(const PrintSession::EntryResult &result) override;
-    void sessionFinished() override;
     void stopSoon() override;
     void stopNow() override;
 
 private:
+    void fileFinished(const PrintSession::EntryResult &result);
+    // The session has ended; a printer check still out decides where its files go.
+    void watchEnded();
     void takeClaim(const QString &claimedPath);
     void askForMore();
     void printerChecked(PrintSession::PrinterCheck check);
@@ -40,7 +41,6 @@ private:
     int m_finished = 0;
     // Results whose job was refused, held while the printer is asked about.
     QList<PrintSession::EntryResult> m_refused;
-    bool m_stopping = false;
     bool m_ending = false;
     // AllPrinted, or NoPrinter once the printer is found gone: the files wait in the folder.
     Status m_status = AllPrinted;
