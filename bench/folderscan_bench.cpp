@@ -56,7 +56,8 @@ int main(int argc, char *argv[])
     QStringList collection{root + "/"};
     scan.collectSubfolders(collection, true);
     GuardedRoutine guard(dialogs, "in bench ");
-    scan.appendFolderFiles(collection, "*.*", entries, guard);
+    for (const QString &folder : std::as_const(collection))
+        scan.appendFilesOf(folder, "*.*", entries, guard);
     QCoreApplication::processEvents();
     const double seconds = timer.elapsed() / 1000.0;
 

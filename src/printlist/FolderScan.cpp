@@ -254,13 +254,6 @@ QStringList FolderScan::ListFolderFiles(const QString &folder, const QString &pa
     return names;
 }
 
-void FolderScan::appendFolderFiles(const QStringList &folders, const QString &pattern,
-                                   PrintListModel &list, GuardedRoutine &guard)
-{
-    for (const QString &folder : folders)
-        appendFilesOf(folder, pattern, list, guard);
-}
-
 void FolderScan::appendFilesOf(const QString &folder, const QString &pattern, PrintListModel &list,
                                GuardedRoutine &guard)
 {

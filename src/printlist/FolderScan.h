@@ -39,13 +39,10 @@ public:
     // not exist. Raises AppError when the folder may not be listed.
     QStringList ListFolderFiles(const QString &folder, const QString &pattern);
 
-    // Appends the files of each collected folder that match the pattern,
+    // Appends the files of a collected folder that match the pattern,
     // leaving out names that start with "~" and files that are exactly
     // hidden and archive (34). A failing step is reported through the
     // caller's guard and the loop goes on.
-    void appendFolderFiles(const QStringList &folders, const QString &pattern, PrintListModel &list,
-                           GuardedRoutine &guard);
-    // The same for one collected folder.
     void appendFilesOf(const QString &folder, const QString &pattern, PrintListModel &list,
                        GuardedRoutine &guard);
 

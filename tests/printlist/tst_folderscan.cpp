@@ -26,6 +26,14 @@ static bool runningAsNobody()
 
 using A = FileAttribute;
 
+// Appends the files of each collected folder, as Add Folder does one folder at a time.
+static void appendFolderFiles(FolderScan &scan, const QStringList &folders, const QString &pattern,
+                              PrintListModel &list, GuardedRoutine &guard)
+{
+    for (const QString &folder : folders)
+        scan.appendFilesOf(folder, pattern, list, guard);
+}
+
 // Walks the real tree below root as the folder command does: the entries it adds.
 static QStringList walkTree(FolderScan &scan, Dialogs &dialogs, const QString &root,
                             const QString &pattern)
@@ -34,7 +42,7 @@ static QStringList walkTree(FolderScan &scan, Dialogs &dialogs, const QString &r
     scan.collectSubfolders(folders, true);
     PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
-    scan.appendFolderFiles(folders, pattern, list, guard);
+    appendFolderFiles(scan, folders, pattern, list, guard);
     return listEntries(list);
 }
 
@@ -137,7 +145,7 @@ void TestFolderScan::hiddenSystemFolders()
     QCOMPARE(folders, QStringList({"/R/"}));
     PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
-    scan.appendFolderFiles(folders, "*.*", list, guard);
+    appendFolderFiles(scan, folders, "*.*", list, guard);
     QCOMPARE(list.entryCount(), 1);
     QCOMPARE(list.entryText(1), QStringLiteral("/R/own.htm"));
 
@@ -234,7 +242,7 @@ void TestFolderScan::unreadableRealFolderIsDroppedSilently()
     QCOMPARE(relativeTo(root, folders), QStringList({"R", "A/", "Z/"}));
     PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
-    scan.appendFolderFiles(folders, "*.htm", list, guard);
+    appendFolderFiles(scan, folders, "*.htm", list, guard);
     QCOMPARE(list.entryCount(), 2);
     QVERIFY(dialogs.shown().isEmpty());
     // Silent in the window, but known to whoever asks.
@@ -262,7 +270,7 @@ void TestFolderScan::symbolicLinkLoopEnds()
              QStringList({"R", "A/", "C/", "A/B/", "A/to-c/", "C/to-a/", "C/to-a/B/"}));
     PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
-    scan.appendFolderFiles(folders, "*", list, guard);
+    appendFolderFiles(scan, folders, "*", list, guard);
     QCOMPARE(list.entryCount(), 6);
     QVERIFY(scan.leftOut().isEmpty());
 }
@@ -367,7 +375,7 @@ void TestFolderScan::linksThatLeadNowhereAreSkipped()
     QCOMPARE(relativeTo(root, folders), QStringList({"R", "A/", "A/B/"}));
     PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
-    scan.appendFolderFiles(folders, "*.htm", list, guard);
+    appendFolderFiles(scan, folders, "*.htm", list, guard);
     QCOMPARE(relativeTo(root, listEntries(list)), QStringList({"r.htm", "A/a.htm", "A/B/b.htm"}));
     QVERIFY(dialogs.shown().isEmpty());
 }
@@ -461,7 +469,7 @@ void TestFolderScan::perFileRules()
     FolderScan scan(dialogs, fs);
     PrintListModel list;
     GuardedRoutine guard(dialogs, "in test ");
-    scan.appendFolderFiles({"/R/"}, "*.htm", list, guard);
+    appendFolderFiles(scan, {"/R/"}, "*.htm", list, guard);
     QStringList entries;
     for (int position = 1; position <= list.entryCount(); ++position)
         entries << list.entryText(position);
