@@ -864,9 +864,12 @@ void TestDocumentPrinter::lateAnswersLeaveTheNextEntryAlone()
              qPrintable(secondText));
     for (const char *other : {"BUSYDOC", "FONTWAITDOC", "SAVEDDOC"})
         QVERIFY2(!secondText.contains(other), qPrintable(secondText));
-    // Answers still on their way when the pages go touch nothing.
+    // Answers still on their way when the pages go touch nothing: an entry
+    // asked after them prints its own document, whole.
     printer.releasePage();
-    QTest::qWait(500);
+    QVERIFY(printEntry(printer, printers, server.url("/calm.html")).jobAccepted());
+    const QString afterText = pdfText(printers.jobs.last().pdf);
+    QVERIFY2(afterText.contains("CALMDOC") && !afterText.contains("DOC\n"), qPrintable(afterText));
 }
 
 void TestDocumentPrinter::failuresNameTheirCause_data()
