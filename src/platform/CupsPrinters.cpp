@@ -298,8 +298,9 @@ bool makeDefault(http_t *http, const QByteArray &name)
     return cupsSetDests2(http, list.count, list.dests) == 0;
 }
 
-// Whether jobs for the printer ("" for the default) could go anywhere.
-Printers::DestinationCheck checkOn(http_t *http, const QByteArray &name)
+// Whether jobs for the printer ("" for the default) could go anywhere; the
+// destination found, if asked for, so that a run need not look it up again.
+Printers::DestinationCheck checkOn(http_t *http, const QByteArray &name, DestPtr *found = nullptr)
 {
     Printers::DestinationCheck check;
     if (installedPrinters(http).isEmpty()) {
@@ -308,10 +309,13 @@ Printers::DestinationCheck checkOn(http_t *http, const QByteArray &name)
         return check;
     }
     check.readiness = Printers::Readiness::Ready;
+    DestPtr dest = destination(http, name);
     if (name.isEmpty())
-        check.defaultName = defaultName(http);
+        check.defaultName = dest ? QString::fromUtf8(dest->name) : QString();
     else
-        check.exists = bool(destination(http, name));
+        check.exists = bool(dest);
+    if (found)
+        *found = std::move(dest);
     return check;
 }
 
@@ -404,15 +408,16 @@ void CupsPrinters::prepareRun(const std::optional<QString> &newDefault,
             if (!connection.http())
                 return prepared;
             http_t *http = connection.http();
-            const QByteArray wanted = settings.destination.toUtf8();
-            prepared.check = checkOn(http, wanted);
+            DestPtr dest;
+            prepared.check = checkOn(http, settings.destination.toUtf8(), &dest);
             if (prepared.check.readiness != Readiness::Ready)
                 return prepared;
-            if (!name.isEmpty())
-                makeDefault(http, name);
+            // Jobs for the default go to the new one.
+            if (!name.isEmpty() && makeDefault(http, name) && settings.destination.isEmpty())
+                dest = destination(http, QByteArray());
             // A destination not found now is looked up again at each job,
             // which then names the cause.
-            if (DestPtr dest = destination(http, wanted))
+            if (dest)
                 prepared.route = routeTo(http, std::move(dest), settings);
             return prepared;
         },
