@@ -429,7 +429,7 @@ void CupsPrinters::prepareRun(const std::optional<QString> &newDefault,
             RunSetup setup;
             setup.check = answer.check;
             setup.layout = m_run ? PageSetup::layoutFrom(m_run->paper, m_run->options)
-                                 : PageSetup::layoutFrom(QPageSize(QPageSize::A4), {});
+                                 : PageSetup::defaultLayout();
             done(setup);
         });
 }

@@ -33,6 +33,11 @@ std::optional<QPageSize> paperOfMedia(const QByteArray &media);
 // "page-right", "page-top" and "page-bottom" (points), later ones over
 // earlier ones.
 QPageLayout layoutFrom(const QPageSize &paper, const Options &options);
+// The page when nothing names one: A4 portrait with 10 mm margins.
+inline QPageLayout defaultLayout()
+{
+    return layoutFrom(QPageSize(QPageSize::A4), {});
+}
 // Why the job options lay out no page to print on (a paper no one knows,
 // margins that leave no room, on the paper they name or the system's);
 // empty when they do.

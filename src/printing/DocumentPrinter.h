@@ -149,7 +149,7 @@ private:
     PageWaits m_waits;
     PageAccess m_access;
     PageLook m_look;
-    QPageLayout m_layout = PageSetup::layoutFrom(QPageSize(QPageSize::A4), {});
+    QPageLayout m_layout = PageSetup::defaultLayout();
     int m_documentsPerPage = DocumentsPerPage;
     int m_pagesInFlight = 1;
     bool m_errorPages = true;

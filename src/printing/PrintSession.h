@@ -47,7 +47,7 @@ public:
         // Without printing the documents are only rendered, on this page; a
         // printed run takes its printer's.
         bool printing = true;
-        QPageLayout pageLayout = PageSetup::layoutFrom(QPageSize(QPageSize::A4), {});
+        QPageLayout pageLayout = PageSetup::defaultLayout();
         // An entry whose document did not load is not printed.
         bool skipUnloaded = false;
         // A printer that goes away during the run ends it: the rest would fail alike.
